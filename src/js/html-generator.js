@@ -1,0 +1,268 @@
+// Turns a project into one complete, accessible HTML document. The same string is
+// previewed, saved and handed to the PDF renderer, so its layout is fixed to the
+// character: every line, every run of indentation, and no final line feed.
+//
+// The document is rebuilt from the whole project after every edit, by plain string
+// concatenation; nothing is kept between calls.
+
+const SPACES = Array.from({ length: 19 }, (_, width) => " ".repeat(width));
+
+const HTML_SPECIAL_CHARACTER = /[&<>"]/;
+const HTML_SPECIAL_CHARACTERS = /[&<>"]/g;
+const HTML_ENTITIES = { "&": "&amp;", "<": "&lt;", ">": "&gt;", '"': "&quot;" };
+
+const TEXT_ALIGNMENTS = new Set(["left", "center", "right"]);
+const URI_SCHEME = /^[A-Za-z][A-Za-z0-9+.-]*:/;
+
+function toText(value) {
+  return value === undefined || value === null ? "" : String(value);
+}
+
+// String.prototype.trim removes every Unicode space separator (the no-break space
+// included) as well as tabs and line breaks.
+function isBlank(value) {
+  return toText(value).trim() === "";
+}
+
+function escapeHtml(value) {
+  const text = toText(value);
+  // Most texts hold none of the four characters: hand them back untouched.
+  if (!HTML_SPECIAL_CHARACTER.test(text)) {
+    return text;
+  }
+  // One pass replaces every character exactly once, which is what replacing "&" first
+  // and then "<", ">" and '"' gives: no entity made here is escaped again.
+  return text.replace(HTML_SPECIAL_CHARACTERS, (character) => HTML_ENTITIES[character]);
+}
+
+function normalizeTextAlign(textAlign) {
+  return TEXT_ALIGNMENTS.has(textAlign) ? textAlign : "left";
+}
+
+function normalizeFontSizePt(fontSizePt) {
+  const size = Number(fontSizePt);
+  return Number.isFinite(size) && size >= 10 && size <= 14 ? size : 11;
+}
+
+function normalizeLinkType(linkType) {
+  return linkType === "email" ? "email" : "url";
+}
+
+function normalizeItems(items) {
+  if (!Array.isArray(items)) {
+    return [];
+  }
+  return items.map((item) => toText(item).trim()).filter((item) => item !== "");
+}
+
+// A bare address gets the prefix of its link type; an address that already names
+// its scheme (or, for e-mail, its "mailto:") is kept as written.
+function normalizeHref(address, linkType) {
+  const trimmed = toText(address).trim();
+  if (trimmed === "") {
+    return "";
+  }
+  if (normalizeLinkType(linkType) === "email") {
+    return trimmed.toLowerCase().startsWith("mailto:") ? trimmed : "mailto:" + trimmed;
+  }
+  return URI_SCHEME.test(trimmed) ? trimmed : "https://" + trimmed;
+}
+
+// Footnotes are numbered in document order. A later footnote with the same id takes
+// over the number, so both of them show the later one.
+function buildFootnoteIndex(blocks) {
+  const index = new Map();
+  let count = 0;
+  for (const block of blocks) {
+    if (block.type === "footnote") {
+      count += 1;
+      index.set(block.id, count);
+    }
+  }
+  return index;
+}
+
+// An unnamed column still needs a header cell that a screen reader can announce.
+function normalizeTableColumns(columns) {
+  if (!Array.isArray(columns)) {
+    return [];
+  }
+  return Array.from(columns, (column, position) => toText(column).trim() || "Kolumna " + (position + 1));
+}
+
+// Every row gets exactly one cell per column, so the table stays rectangular.
+function normalizeTableRows(rows, columnCount) {
+  if (!Array.isArray(rows)) {
+    return [];
+  }
+  return Array.from(rows, (row) =>
+    Array.from({ length: columnCount }, (_, position) => (Array.isArray(row) ? toText(row[position]) : "")),
+  );
+}
+
+function line(width, text) {
+  return SPACES[width] + text + "\n";
+}
+
+// Every fragment opens with a line feed, carries its lines, and ends with the
+// indentation of the line that its parent continues on.
+function fragment(lines, closingWidth) {
+  return "\n" + lines + SPACES[closingWidth];
+}
+
+function contentSection(lines) {
+  return fragment(line(8, '<section class="content-block">') + lines + line(8, "</section>"), 6);
+}
+
+function renderHeading(block) {
+  // The level is written as it is; escaping keeps a level that is not a number inert.
+  const level = escapeHtml(block.level);
+  const align = normalizeTextAlign(block.textAlign);
+  return line(10, `<h${level} style="text-align: ${align};">${escapeHtml(block.text)}</h${level}>`);
+}
+
+function renderParagraph(block) {
+  const size = normalizeFontSizePt(block.fontSizePt);
+  const align = normalizeTextAlign(block.textAlign);
+  return line(10, `<p style="font-size: ${size}pt; text-align: ${align};">${escapeHtml(block.text)}</p>`);
+}
+
+function renderList(tag, items) {
+  const entries = normalizeItems(items).map((item) => `<li>${escapeHtml(item)}</li>`);
+  return line(10, `<${tag}>`) + line(12, entries.join("")) + line(10, `</${tag}>`);
+}
+
+function renderImage(block) {
+  const caption = isBlank(block.caption) ? "" : `<figcaption>${escapeHtml(block.caption)}</figcaption>`;
+  return (
+    line(10, `<figure style="text-align: ${normalizeTextAlign(block.textAlign)};">`) +
+    line(12, `<img src="${escapeHtml(block.path)}" alt="${escapeHtml(block.alt)}" />`) +
+    line(12, caption) +
+    line(10, "</figure>")
+  );
+}
+
+function renderLink(block) {
+  const target = normalizeHref(block.address, block.linkType);
+  return line(10, `<p><a href="${escapeHtml(target)}">${escapeHtml(block.text)}</a></p>`);
+}
+
+// The mark stands on its own line, so the rendered mark follows the text after one space.
+function renderFootnoteReference(block, number) {
+  return (
+    line(10, "<p>") +
+    line(12, escapeHtml(block.text)) +
+    line(12, `<sup aria-label="${number}, przypis dolny">${number}</sup>`) +
+    line(10, "</p>")
+  );
+}
+
+function renderTableRow(cells) {
+  const cellMarkup = cells.map((cell) => `<td>${escapeHtml(cell)}</td>`).join("");
+  return fragment(line(16, "<tr>") + line(18, cellMarkup) + line(16, "</tr>"), 14);
+}
+
+// The table's section sits less deep than the other blocks' sections; readers of the
+// document rely on this exact layout.
+function renderTable(block) {
+  const columns = normalizeTableColumns(block.columns);
+  const rows = normalizeTableRows(block.rows, columns.length);
+  const headerCells = columns.map((column) => `<th scope="col">${escapeHtml(column)}</th>`).join("");
+  return fragment(
+    line(4, '<section class="content-block table-block">') +
+      line(6, "<table>") +
+      line(8, `<caption>${escapeHtml(block.caption)}</caption>`) +
+      line(8, "<thead>") +
+      line(10, "<tr>") +
+      line(12, headerCells) +
+      line(10, "</tr>") +
+      line(8, "</thead>") +
+      line(8, "<tbody>") +
+      line(10, rows.map(renderTableRow).join("")) +
+      line(8, "</tbody>") +
+      line(6, "</table>") +
+      line(4, "</section>"),
+    2,
+  );
+}
+
+function renderBlock(block, footnoteIndex) {
+  switch (block.type) {
+    case "heading":
+      return contentSection(renderHeading(block));
+    case "paragraph":
+      return contentSection(renderParagraph(block));
+    case "bulleted-list":
+      return contentSection(renderList("ul", block.items));
+    case "numbered-list":
+      return contentSection(renderList("ol", block.items));
+    case "image":
+      return contentSection(renderImage(block));
+    case "link":
+      return contentSection(renderLink(block));
+    case "footnote":
+      return contentSection(renderFootnoteReference(block, footnoteIndex.get(block.id)));
+    case "table":
+      return renderTable(block);
+    default:
+      // The legacy "form-field" and unknown types have no markup.
+      return "";
+  }
+}
+
+function renderFootnoteNote(block, number) {
+  return fragment(
+    line(14, "<li>") +
+      line(16, '<p class="footnote-text">') +
+      line(18, `${number}. ${escapeHtml(block.noteText)}`) +
+      line(16, "</p>") +
+      line(14, "</li>"),
+    12,
+  );
+}
+
+function renderFootnotesSection(blocks, footnoteIndex) {
+  const footnotes = blocks.filter((block) => block.type === "footnote");
+  if (footnotes.length === 0) {
+    return "";
+  }
+  const notes = footnotes.map((block) => renderFootnoteNote(block, footnoteIndex.get(block.id)));
+  return fragment(
+    line(4, '<footer class="content-block footnotes" aria-labelledby="footnotes-heading">') +
+      line(6, '<h2 id="footnotes-heading">Przypisy</h2>') +
+      line(6, "<ol>") +
+      line(8, notes.join("")) +
+      line(6, "</ol>") +
+      line(4, "</footer>"),
+    2,
+  );
+}
+
+function optionalMeta(name, content) {
+  return isBlank(content) ? "" : `<meta name="${name}" content="${escapeHtml(content)}" />`;
+}
+
+export function generateHtmlDocument(project, printCssPath = "./css/print.css") {
+  const { metadata, blocks } = project;
+  const footnoteIndex = buildFootnoteIndex(blocks);
+  const blockMarkup = blocks.map((block) => renderBlock(block, footnoteIndex)).join("\n");
+  return (
+    line(0, "<!doctype html>") +
+    line(0, `<html lang="${escapeHtml(metadata.language)}">`) +
+    line(2, "<head>") +
+    line(4, '<meta charset="utf-8" />') +
+    line(4, '<meta name="viewport" content="width=device-width, initial-scale=1" />') +
+    line(4, `<title>${escapeHtml(metadata.title)}</title>`) +
+    line(4, optionalMeta("author", metadata.author)) +
+    line(4, optionalMeta("subject", metadata.subject)) +
+    line(4, `<link rel="stylesheet" href="${escapeHtml(printCssPath)}" />`) +
+    line(2, "</head>") +
+    line(2, "<body>") +
+    line(4, "<main>") +
+    line(6, blockMarkup) +
+    line(6, renderFootnotesSection(blocks, footnoteIndex)) +
+    line(4, "</main>") +
+    line(2, "</body>") +
+    "</html>"
+  );
+}
