@@ -1,0 +1,802 @@
+// The editor page's controller and its block forms. The page owns the one open
+// project; every change is written into it in place, then the validation area and
+// the preview are regenerated from the whole project. Nothing is cached.
+
+import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
+import { generateHtmlDocument } from "./html-generator.js";
+import { validateProject } from "./validator.js";
+import {
+  browseImageFile,
+  exportPdf,
+  loadProjectJson,
+  saveExampleHtml,
+  saveProjectJson,
+} from "./project-storage.js";
+
+const printCssPath = "./css/print.css";
+
+// ---------------------------------------------------------------------------
+// Page elements and the open project
+
+const elements = {
+  metadataForm: document.getElementById("metadata-form"),
+  blocksList: document.getElementById("blocks-list"),
+  blockTemplate: document.getElementById("block-template"),
+  statusMessage: document.getElementById("status-message"),
+  validationSummary: document.getElementById("validation-summary"),
+  previewSource: document.getElementById("html-preview-source"),
+  previewFrame: document.getElementById("html-preview-frame"),
+  liveRegion: document.getElementById("blocks-live-region"),
+};
+
+let project = createDefaultProject();
+
+// Loaded projects may carry type keys the editor has no label or form for; such
+// blocks are kept as they are (a re-save must lose nothing) and titled by their key.
+// Own-property lookups keep keys such as "constructor" from reaching the prototype.
+function blockLabel(block) {
+  return Object.hasOwn(blockTypeLabels, block.type) ? blockTypeLabels[block.type] : String(block.type);
+}
+
+function formBuilderFor(block) {
+  return Object.hasOwn(blockHelpers, block.type) ? blockHelpers[block.type] : null;
+}
+
+function describeFailure(failure) {
+  // Host errors arrive as plain strings; page errors show their kind and message.
+  return String(failure);
+}
+
+// ---------------------------------------------------------------------------
+// Metadata form
+
+function readFormText(name) {
+  const control = elements.metadataForm.elements.namedItem(name);
+  return control ? String(control.value) : "";
+}
+
+function syncMetadataFromForm() {
+  project.metadata = {
+    title: readFormText("title"),
+    language: readFormText("language"),
+    author: readFormText("author"),
+    subject: readFormText("subject"),
+    pdfUa: document.getElementById("pdf-ua").checked,
+    pdfForms: false,
+  };
+}
+
+function fillMetadataForm() {
+  const { metadata } = project;
+  document.getElementById("document-title").value = metadata.title ?? "";
+  document.getElementById("document-language").value = metadata.language ?? "";
+  document.getElementById("document-author").value = metadata.author ?? "";
+  document.getElementById("document-subject").value = metadata.subject ?? "";
+  document.getElementById("pdf-ua").checked = Boolean(metadata.pdfUa);
+}
+
+// ---------------------------------------------------------------------------
+// Status line and announcements
+
+function setStatus(message, isError = false) {
+  const status = elements.statusMessage;
+  status.textContent = message;
+  status.style.background = isError ? "var(--danger-soft)" : "var(--success-soft)";
+  status.style.color = isError ? "var(--danger)" : "inherit";
+}
+
+function announceBlockCount() {
+  elements.liveRegion.textContent = `Zaktualizowano projekt. Liczba bloków: ${project.blocks.length}.`;
+}
+
+// ---------------------------------------------------------------------------
+// Block cards
+
+function renderBlocks() {
+  const list = elements.blocksList;
+  list.replaceChildren();
+  if (project.blocks.length === 0) {
+    const emptyItem = document.createElement("li");
+    emptyItem.textContent = "Brak bloków. Użyj przycisków powyżej, aby dodać treść.";
+    list.append(emptyItem);
+    return;
+  }
+  const count = project.blocks.length;
+  project.blocks.forEach((block, index) => list.append(buildCard(block, index, count)));
+}
+
+function buildCard(block, index, count) {
+  const card = elements.blockTemplate.content.firstElementChild.cloneNode(true);
+  card.dataset.blockId = block.id;
+  card.querySelector(".block-title").textContent = `${index + 1}. ${blockLabel(block)}`;
+  const builder = formBuilderFor(block);
+  if (builder) {
+    card.querySelector(".block-body").replaceWith(builder(block, index));
+  }
+  for (const actionButton of card.querySelectorAll("[data-action]")) {
+    actionButton.dataset.blockIndex = String(index);
+  }
+  card.querySelector('[data-action="move-up"]').disabled = index === 0;
+  card.querySelector('[data-action="move-down"]').disabled = index === count - 1;
+  return card;
+}
+
+// ---------------------------------------------------------------------------
+// Validation area
+
+function renderValidation() {
+  const result = validateProject(project);
+  const issues = [...result.errors, ...result.warnings];
+  const summary = elements.validationSummary;
+  summary.className = "validation-summary";
+  if (issues.length === 0) {
+    summary.textContent = "Brak błędów walidacji.";
+    return result;
+  }
+  if (result.errors.length > 0) {
+    summary.classList.add("has-errors");
+  }
+  summary.replaceChildren(validationHeading(), issueList(issues));
+  return result;
+}
+
+function validationHeading() {
+  const paragraph = document.createElement("p");
+  const strong = document.createElement("strong");
+  strong.textContent = "Wynik walidacji:";
+  paragraph.append(strong);
+  return paragraph;
+}
+
+function issueList(issues) {
+  const list = document.createElement("ul");
+  for (const issue of issues) {
+    const item = document.createElement("li");
+    item.textContent = issue;
+    list.append(item);
+  }
+  return list;
+}
+
+// ---------------------------------------------------------------------------
+// Preview: the source text and the rendered frame
+
+function updatePreview() {
+  const html = generateHtmlDocument(project, printCssPath);
+  showSource(html);
+  showInFrame(html);
+  return html;
+}
+
+// A new value would otherwise leave the source area wherever the browser puts
+// it; someone editing the end of a long document keeps seeing the end.
+function showSource(html) {
+  const source = elements.previewSource;
+  const { scrollTop, scrollLeft } = source;
+  source.value = html;
+  source.scrollTop = scrollTop;
+  source.scrollLeft = scrollLeft;
+}
+
+// Every srcdoc change reloads the frame at the top. The position is read before
+// the reload and put back once the new document has loaded. While a reload is
+// still under way the frame shows no real position yet, so the one saved before
+// it stays the one to restore.
+let frameScrollToRestore = null;
+
+function showInFrame(html) {
+  frameScrollToRestore ??= readFrameScroll();
+  elements.previewFrame.srcdoc = html;
+}
+
+function readFrameScroll() {
+  const view = elements.previewFrame.contentWindow;
+  return view ? { x: view.scrollX, y: view.scrollY } : { x: 0, y: 0 };
+}
+
+function restoreFrameScroll() {
+  const position = frameScrollToRestore;
+  frameScrollToRestore = null;
+  if (position) {
+    elements.previewFrame.contentWindow?.scrollTo(position.x, position.y);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Refresh paths
+
+function refreshDerivedViews(announce = true) {
+  syncMetadataFromForm();
+  renderValidation();
+  updatePreview();
+  if (announce) {
+    announceBlockCount();
+  }
+}
+
+// Cards are built before validation and generation: building a table card
+// normalises the table in the project, and both must see the normalised form.
+function syncAndRender(announce = true) {
+  syncMetadataFromForm();
+  renderBlocks();
+  renderValidation();
+  updatePreview();
+  if (announce) {
+    announceBlockCount();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Adding, moving and removing blocks
+
+function addBlock(type) {
+  const block = createBlock(type);
+  project.blocks.push(block);
+  syncAndRender();
+  setStatus(`Dodano blok: ${blockLabel(block)}.`);
+}
+
+function removeBlock(index) {
+  const [removed] = project.blocks.splice(index, 1);
+  if (!removed) {
+    return;
+  }
+  syncAndRender();
+  setStatus(`Usunięto blok: ${blockLabel(removed)}.`);
+}
+
+function moveBlock(index, step) {
+  const target = index + step;
+  const { blocks } = project;
+  if (index < 0 || target < 0 || target >= blocks.length) {
+    return;
+  }
+  [blocks[index], blocks[target]] = [blocks[target], blocks[index]];
+  syncAndRender();
+  setStatus("Zmieniono kolejność bloków.");
+}
+
+function handleBlockListClick(event) {
+  const actionElement = event.target.closest("[data-action]");
+  if (!actionElement || !elements.blocksList.contains(actionElement)) {
+    return;
+  }
+  const index = Number(actionElement.dataset.blockIndex);
+  if (actionElement.dataset.action === "remove") {
+    removeBlock(index);
+  } else {
+    moveBlock(index, actionElement.dataset.action === "move-up" ? -1 : 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The five operations
+
+function startNewProject() {
+  project = createDefaultProject();
+  fillMetadataForm();
+  syncAndRender();
+  setStatus("Utworzono nowy projekt.");
+}
+
+async function saveProject() {
+  syncMetadataFromForm();
+  try {
+    const response = await saveProjectJson(project);
+    setStatus(response.message);
+  } catch (failure) {
+    setStatus(`Nie udało się zapisać projektu: ${describeFailure(failure)}`, true);
+  }
+}
+
+async function loadProject() {
+  try {
+    const loaded = await loadProjectJson();
+    if (loaded == null) {
+      setStatus("Wczytywanie projektu anulowane.");
+      return;
+    }
+    const removedCount = replaceWithLoadedProject(loaded);
+    setStatus(
+      removedCount > 0
+        ? `Projekt został wczytany. Usunięto ${removedCount} bloków formularzy z wcześniejszej wersji.`
+        : "Projekt został wczytany.",
+    );
+  } catch (failure) {
+    setStatus(`Nie udało się wczytać projektu: ${describeFailure(failure)}`, true);
+  }
+}
+
+// Form-field blocks come from an earlier edition of the editor and have no place
+// in the present model. Returns how many were dropped.
+function replaceWithLoadedProject(loaded) {
+  const keptBlocks = loaded.blocks.filter((block) => block.type !== "form-field");
+  project = {
+    ...loaded,
+    metadata: { ...loaded.metadata, pdfForms: false },
+    blocks: keptBlocks,
+  };
+  fillMetadataForm();
+  syncAndRender();
+  return loaded.blocks.length - keptBlocks.length;
+}
+
+async function saveHtmlDocument() {
+  const html = updatePreview();
+  try {
+    const response = await saveExampleHtml({ html, suggestedFileName: "export.html" });
+    setStatus(response.message);
+  } catch (failure) {
+    setStatus(`Nie udało się zapisać HTML: ${describeFailure(failure)}`, true);
+  }
+}
+
+function ensureValidBeforeExport() {
+  syncMetadataFromForm();
+  const result = renderValidation();
+  if (!result.valid) {
+    setStatus("Eksport zatrzymany. Popraw błędy walidacji.", true);
+    elements.validationSummary.focus();
+    return undefined;
+  }
+  return updatePreview();
+}
+
+async function exportPdfDocument() {
+  const html = ensureValidBeforeExport();
+  if (html === undefined) {
+    return;
+  }
+  // The export carries the document as it stood at the click.
+  const { title, pdfUa } = project.metadata;
+  try {
+    const css = await fetchPrintStylesheet();
+    const response = await exportPdf({ html, css, documentTitle: title, pdfUa, pdfForms: false });
+    setStatus(response.message);
+  } catch (failure) {
+    setStatus(`Nie udało się wyeksportować PDF: ${describeFailure(failure)}`, true);
+  }
+}
+
+// An error page must never travel to the renderer as if it were the stylesheet.
+async function fetchPrintStylesheet() {
+  const response = await fetch(printCssPath);
+  if (!response.ok) {
+    throw new Error(`Nie można pobrać arkusza ${printCssPath} (HTTP ${response.status}).`);
+  }
+  return response.text();
+}
+
+// ---------------------------------------------------------------------------
+// Block forms: option tables
+
+const textAlignOptions = [
+  { value: "left", label: "Do lewej" },
+  { value: "center", label: "Do środka" },
+  { value: "right", label: "Do prawej" },
+];
+
+const paragraphFontSizeOptions = ["10", "11", "12", "13", "14"].map((size) => ({
+  value: size,
+  label: `${size} pkt`,
+}));
+
+const linkTypeOptions = [
+  { value: "url", label: "Hiperłącze" },
+  { value: "email", label: "Łącze mailowe" },
+];
+
+const headingLevelOptions = [
+  { value: "1", label: "Poziom H1" },
+  { value: "2", label: "Poziom H2" },
+  { value: "3", label: "Poziom H3" },
+];
+
+// ---------------------------------------------------------------------------
+// Block forms: small builders
+
+function createElement(tagName, className) {
+  const element = document.createElement(tagName);
+  if (className) {
+    element.className = className;
+  }
+  return element;
+}
+
+function boundLabel(labelText, control) {
+  const label = document.createElement("label");
+  label.htmlFor = control.id;
+  label.textContent = labelText;
+  return label;
+}
+
+function field(labelText, control) {
+  const wrapper = createElement("div", "field");
+  wrapper.append(boundLabel(labelText, control), control);
+  return wrapper;
+}
+
+function textareaField(labelText, textarea, helperText = "") {
+  const wrapper = createElement("div", "textarea-field");
+  wrapper.append(boundLabel(labelText, textarea), textarea);
+  if (helperText !== "") {
+    const helper = createElement("p", "helper-text");
+    helper.textContent = helperText;
+    wrapper.append(helper);
+  }
+  return wrapper;
+}
+
+function actionField(labelText, input, button) {
+  const wrapper = createElement("div", "field");
+  const row = createElement("div", "field-action-row");
+  button.classList.add("field-action-button");
+  row.append(input, button);
+  wrapper.append(boundLabel(labelText, input), row);
+  return wrapper;
+}
+
+function createInput(id, value = "") {
+  const input = document.createElement("input");
+  input.type = "text";
+  input.id = id;
+  input.value = value;
+  return input;
+}
+
+function createTextarea(id, value = "") {
+  const textarea = document.createElement("textarea");
+  textarea.id = id;
+  textarea.value = value;
+  return textarea;
+}
+
+function createSelect(id, value, options) {
+  const select = document.createElement("select");
+  select.id = id;
+  for (const option of options) {
+    const isChosen = option.value === value;
+    select.append(new Option(option.label, option.value, isChosen, isChosen));
+  }
+  return select;
+}
+
+function createButton(text, className) {
+  const button = createElement("button", className);
+  button.type = "button";
+  button.textContent = text;
+  return button;
+}
+
+function controlId(block, suffix) {
+  return `block-${block.id}${suffix}`;
+}
+
+// ---------------------------------------------------------------------------
+// Block forms: writing into the project
+//
+// Forms address their block by position, looked up when the event fires: the
+// card list is rebuilt after every change of order or count, so a live form's
+// position is always its block's position.
+
+function writeOnInput(control, index, write) {
+  control.addEventListener("input", () => {
+    write(project.blocks[index], control.value);
+    refreshDerivedViews(false);
+  });
+}
+
+function textInput(block, index, fieldName, suffix) {
+  const input = createInput(controlId(block, suffix), block[fieldName] ?? "");
+  writeOnInput(input, index, (target, value) => (target[fieldName] = value));
+  return input;
+}
+
+function textArea(block, index, fieldName, suffix) {
+  const textarea = createTextarea(controlId(block, suffix), block[fieldName] ?? "");
+  writeOnInput(textarea, index, (target, value) => (target[fieldName] = value));
+  return textarea;
+}
+
+function selector(block, index, { fieldName, suffix, options, initial, asNumber = false, announce = false }) {
+  const select = createSelect(controlId(block, suffix), initial, options);
+  select.addEventListener("change", () => {
+    project.blocks[index][fieldName] = asNumber ? Number(select.value) : select.value;
+    refreshDerivedViews(announce);
+  });
+  return select;
+}
+
+function alignSelector(block, index) {
+  return selector(block, index, {
+    fieldName: "textAlign",
+    suffix: "-align",
+    options: textAlignOptions,
+    initial: block.textAlign ?? "left",
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Block forms: one per type
+
+function renderHeadingBlock(block, index) {
+  const levelSelector = selector(block, index, {
+    fieldName: "level",
+    suffix: "-level",
+    options: headingLevelOptions,
+    initial: String(block.level ?? ""),
+    asNumber: true,
+    announce: true,
+  });
+  const grid = createElement("div", "inline-grid");
+  grid.append(
+    field("Poziom nagłówka", levelSelector),
+    field("Treść nagłówka", textInput(block, index, "text", "-text")),
+    field("Wyrównanie", alignSelector(block, index)),
+  );
+  return grid;
+}
+
+function renderParagraphBlock(block, index) {
+  const fontSizeSelector = selector(block, index, {
+    fieldName: "fontSizePt",
+    suffix: "-font-size",
+    options: paragraphFontSizeOptions,
+    initial: String(block.fontSizePt ?? 11),
+    asNumber: true,
+  });
+  const body = createElement("div", "block-body");
+  body.append(
+    field("Wyrównanie", alignSelector(block, index)),
+    field("Rozmiar czcionki", fontSizeSelector),
+    textareaField("Treść akapitu", textArea(block, index, "text", "-text")),
+  );
+  return body;
+}
+
+function renderListBlock(block, index) {
+  const textarea = createTextarea(controlId(block, "-items"), (block.items ?? []).join("\n"));
+  writeOnInput(textarea, index, (target, value) => (target.items = value.split(/\r\n|\n/)));
+  return textareaField("Elementy listy", textarea, "Jeden element listy na wiersz.");
+}
+
+function renderImageBlock(block, index) {
+  const pathInput = textInput(block, index, "path", "-path");
+  const browseButton = createButton("Wstaw obraz z dysku", "secondary");
+  browseButton.addEventListener("click", () => chooseImageFile(index, block.id));
+  const body = createElement("div", "block-body");
+  body.append(
+    actionField("Ścieżka do pliku obrazu", pathInput, browseButton),
+    field("Tekst ALT", textInput(block, index, "alt", "-alt")),
+    field("Podpis opcjonalny", textInput(block, index, "caption", "-caption")),
+    field("Wyrównanie obrazu", alignSelector(block, index)),
+  );
+  return body;
+}
+
+async function chooseImageFile(index, blockId) {
+  let chosenPath;
+  try {
+    chosenPath = await browseImageFile();
+  } catch (failure) {
+    setStatus(`Nie udało się wybrać pliku obrazu: ${describeFailure(failure)}`, true);
+    return;
+  }
+  if (chosenPath == null || chosenPath === "") {
+    setStatus("Wybór pliku obrazu anulowany.");
+    return;
+  }
+  const block = imageBlockOfCard(index, blockId);
+  if (!block) {
+    setStatus("Nie udało się wybrać pliku obrazu: blok obrazu został usunięty.", true);
+    return;
+  }
+  block.path = chosenPath;
+  const pathInput = document.getElementById(controlId(block, "-path"));
+  if (pathInput) {
+    pathInput.value = chosenPath;
+  }
+  refreshDerivedViews(false);
+  setStatus("Wybrano plik obrazu.");
+}
+
+// The list may have changed while the dialog was open: the path goes to the image
+// block that the card was built for, wherever it stands now, or to none.
+function imageBlockOfCard(index, blockId) {
+  const isCardBlock = (block) => block?.id === blockId && block.type === "image";
+  const atPosition = project.blocks[index];
+  return isCardBlock(atPosition) ? atPosition : project.blocks.find(isCardBlock);
+}
+
+function renderLinkBlock(block, index) {
+  const linkTypeSelector = selector(block, index, {
+    fieldName: "linkType",
+    suffix: "-link-type",
+    options: linkTypeOptions,
+    initial: block.linkType ?? "url",
+  });
+  const body = createElement("div", "block-body");
+  body.append(
+    field("Rodzaj łącza", linkTypeSelector),
+    field("Widoczny tekst", textInput(block, index, "text", "-text")),
+    field("Adres", textInput(block, index, "address", "-address")),
+  );
+  return body;
+}
+
+function renderFootnoteBlock(block, index) {
+  const body = createElement("div", "block-body");
+  body.append(
+    textareaField(
+      "Treść główna",
+      textArea(block, index, "text", "-text"),
+      "Numer przypisu zostanie dodany automatycznie.",
+    ),
+    textareaField("Treść przypisu", textArea(block, index, "noteText", "-note-text")),
+  );
+  return body;
+}
+
+// ---------------------------------------------------------------------------
+// Table editor
+
+function defaultColumnName(columnIndex) {
+  return `Kolumna ${columnIndex + 1}`;
+}
+
+// At least one column and one row, every row exactly one text cell per column.
+function normalizeTableBlock(block) {
+  const columns =
+    Array.isArray(block.columns) && block.columns.length > 0 ? [...block.columns] : [defaultColumnName(0)];
+  const sourceRows = Array.isArray(block.rows) && block.rows.length > 0 ? block.rows : [[]];
+  const rows = Array.from(sourceRows, (row) => columns.map((_, column) => cellText(row, column)));
+  return { ...block, columns, rows };
+}
+
+function cellText(row, column) {
+  const cell = Array.isArray(row) ? row[column] : undefined;
+  return cell == null ? "" : String(cell);
+}
+
+function renderTableBlock(block, index) {
+  const table = normalizeTableBlock(block);
+  project.blocks[index] = table;
+  const editor = createElement("div", "table-editor");
+  editor.append(
+    field("Caption tabeli", textInput(table, index, "caption", "-caption")),
+    tableControls(table, index),
+    tableColumnFields(table, index),
+    tableRowFields(table, index),
+  );
+  return editor;
+}
+
+const tableStructureActions = [
+  {
+    label: "Dodaj kolumnę",
+    status: "Dodano kolumnę tabeli.",
+    isPossible: () => true,
+    apply: (table) => {
+      table.columns.push(defaultColumnName(table.columns.length));
+      table.rows.forEach((row) => row.push(""));
+    },
+  },
+  {
+    label: "Usuń kolumnę",
+    status: "Usunięto ostatnią kolumnę tabeli.",
+    isPossible: (table) => table.columns.length > 1,
+    apply: (table) => {
+      table.columns.pop();
+      table.rows.forEach((row) => row.pop());
+    },
+  },
+  {
+    label: "Dodaj wiersz",
+    status: "Dodano wiersz tabeli.",
+    isPossible: () => true,
+    apply: (table) => table.rows.push(table.columns.map(() => "")),
+  },
+  {
+    label: "Usuń wiersz",
+    status: "Usunięto ostatni wiersz tabeli.",
+    isPossible: (table) => table.rows.length > 1,
+    apply: (table) => table.rows.pop(),
+  },
+];
+
+function tableControls(table, index) {
+  const controls = createElement("div", "table-controls");
+  for (const action of tableStructureActions) {
+    const button = createButton(action.label, "small-button");
+    button.disabled = !action.isPossible(table);
+    button.addEventListener("click", () => changeTableStructure(index, action));
+    controls.append(button);
+  }
+  return controls;
+}
+
+function changeTableStructure(index, action) {
+  const table = normalizeTableBlock(project.blocks[index]);
+  if (!action.isPossible(table)) {
+    return;
+  }
+  action.apply(table);
+  project.blocks[index] = table;
+  syncAndRender();
+  setStatus(action.status);
+}
+
+function subHeading(text) {
+  const heading = document.createElement("h4");
+  heading.textContent = text;
+  return heading;
+}
+
+function tableColumnFields(table, index) {
+  const section = createElement("div", "table-columns");
+  section.append(subHeading("Nagłówki kolumn"));
+  table.columns.forEach((name, column) => {
+    const input = createInput(controlId(table, `-column-${column}`), name);
+    writeOnInput(input, index, (target, value) => (target.columns[column] = value));
+    section.append(field(`Nagłówek kolumny ${column + 1}`, input));
+  });
+  return section;
+}
+
+// Cell labels follow the column names as they stood when the card was built.
+function cellLabel(table, column) {
+  const name = String(table.columns[column]).trim();
+  return name === "" ? defaultColumnName(column) : name;
+}
+
+function tableRowFields(table, index) {
+  const section = createElement("div", "table-rows");
+  section.append(subHeading("Wiersze"));
+  table.rows.forEach((cells, row) => {
+    const rowCard = createElement("div", "table-row-card");
+    const grid = createElement("div", "inline-grid");
+    cells.forEach((cell, column) => {
+      const input = createInput(controlId(table, `-row-${row}-cell-${column}`), cell);
+      writeOnInput(input, index, (target, value) => (target.rows[row][column] = value));
+      grid.append(field(cellLabel(table, column), input));
+    });
+    rowCard.append(subHeading(`Wiersz ${row + 1}`), grid);
+    section.append(rowCard);
+  });
+  return section;
+}
+
+// ---------------------------------------------------------------------------
+// One form builder per block type; each takes the block and its 0-based position.
+
+const blockHelpers = {
+  heading: renderHeadingBlock,
+  paragraph: renderParagraphBlock,
+  "bulleted-list": renderListBlock,
+  "numbered-list": renderListBlock,
+  image: renderImageBlock,
+  link: renderLinkBlock,
+  footnote: renderFootnoteBlock,
+  table: renderTableBlock,
+};
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+function registerHandlers() {
+  for (const addButton of document.querySelectorAll("[data-add-block]")) {
+    addButton.addEventListener("click", () => addBlock(addButton.dataset.addBlock));
+  }
+  elements.blocksList.addEventListener("click", handleBlockListClick);
+  elements.metadataForm.addEventListener("input", () => refreshDerivedViews(false));
+  elements.previewFrame.addEventListener("load", restoreFrameScroll);
+  document.getElementById("new-project-button").addEventListener("click", startNewProject);
+  document.getElementById("save-project-button").addEventListener("click", saveProject);
+  document.getElementById("load-project-button").addEventListener("click", loadProject);
+  document.getElementById("export-html-button").addEventListener("click", saveHtmlDocument);
+  document.getElementById("export-pdf-button").addEventListener("click", exportPdfDocument);
+}
+
+registerHandlers();
+fillMetadataForm();
+syncAndRender(false);
