@@ -1,0 +1,96 @@
+#include "gtk/main_window.hpp"
+
+#include <webkit/webkit.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "app_context.hpp"
+#include "command_handler.hpp"
+#include "gtk/app_scheme.hpp"
+#include "gtk/bridge.hpp"
+#include "gtk/drop_guard.hpp"
+#include "gtk/navigation_guard.hpp"
+
+namespace orvelle::gtk {
+namespace {
+
+constexpr int kClientWidth = 1400;
+constexpr int kClientHeight = 950;
+
+// What the window's commands need for as long as the window lives.
+struct WindowState {
+  std::unique_ptr<FileDialogs> dialogs;
+  AppContext app_context = current_app_context();
+  int commands_running = 0;
+  bool page_loaded = false;
+  StartFailure on_start_failure;
+};
+
+CommandRunner command_runner(WindowState& state) {
+  return [&state](std::string_view name, std::string_view args_json) {
+    ++state.commands_running;
+    CommandAnswer answer = handle_command(name, args_json, *state.dialogs, state.app_context);
+    --state.commands_running;
+    return answer;
+  };
+}
+
+WebKitWebView* create_web_view(WebKitUserContentManager* content_manager, bool automation) {
+  g_autoptr(WebKitWebContext) context = webkit_web_context_new();
+  register_app_scheme(context);
+  // The host keeps nothing between runs, and neither does the engine.
+  g_autoptr(WebKitNetworkSession) session = webkit_network_session_new_ephemeral();
+  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                      "network-session", session, "user-content-manager",
+                                      content_manager, "is-controlled-by-automation", automation,
+                                      nullptr));
+}
+
+// A command's dialog or file work runs in a nested main loop under the
+// command's call; closing the window must still end the run at once.
+gboolean on_close_request(GtkWindow*, gpointer user_data) {
+  if (static_cast<WindowState*>(user_data)->commands_running > 0) std::_Exit(EXIT_SUCCESS);
+  return FALSE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<WindowState*>(user_data)->page_loaded = true;
+}
+
+void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer user_data) {
+  auto& state = *static_cast<WindowState*>(user_data);
+  if (!state.page_loaded) state.on_start_failure("the web view's process ended before the page loaded");
+}
+
+}  // namespace
+
+GtkWidget* create_main_window(const ShellOptions& options, StartFailure on_start_failure) {
+  GtkWidget* window = gtk_window_new();
+  gtk_window_set_title(GTK_WINDOW(window), "Orvelle");
+  gtk_window_set_default_size(GTK_WINDOW(window), kClientWidth, kClientHeight);
+
+  auto* state = new WindowState{.dialogs = options.make_dialogs(GTK_WINDOW(window)),
+                                .on_start_failure = std::move(on_start_failure)};
+  g_object_set_data_full(G_OBJECT(window), "orvelle-window-state", state,
+                         [](gpointer data) { delete static_cast<WindowState*>(data); });
+  g_signal_connect(window, "close-request", G_CALLBACK(on_close_request), state);
+
+  g_autoptr(WebKitUserContentManager) content_manager = webkit_user_content_manager_new();
+  install_bridge(content_manager, command_runner(*state));
+  WebKitWebView* view = create_web_view(content_manager, bool(options.enable_automation));
+  guard_navigation(view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), state);
+  if (options.enable_automation) {
+    options.enable_automation(webkit_web_view_get_context(view), view);
+  }
+
+  gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
+  swallow_drops(window);
+  webkit_web_view_load_uri(view, kStartPageUri);
+  return window;
+}
+
+}  // namespace orvelle::gtk
