@@ -1,0 +1,183 @@
+// One Chromium per test file, one fresh editor page per test. The host bridge is
+// replaced by a recorder: it keeps every call (a deep copy of its argument, taken
+// at the moment of the call) and answers each command from a queue that the test
+// fills, so every test decides what the host says.
+
+import { mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { serveDirectory } from "./static-server.js";
+
+export const pageRoot = join(dirname(fileURLToPath(import.meta.url)), "..", "..", "..", "src");
+
+// Debian's own Chromium; nothing is ever downloaded. The closed network of the
+// build machines refuses Chromium's background connections, so they are off.
+const chromiumArgs = [
+  "--headless",
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+// Runs in the page before its scripts. Answers: { value }, { error } (a plain
+// string, as the host rejects), or { hold: true } to keep the call pending until
+// the test settles it through recorder.settleHeld. It also notes which document
+// the preview frame loaded last (load does not bubble, so it is caught on the way down).
+function installPageRecorders() {
+  document.addEventListener(
+    "load",
+    (event) => {
+      if (event.target.id === "html-preview-frame") {
+        window.__lastLoadedPreview = event.target.srcdoc;
+      }
+    },
+    true,
+  );
+  const recorder = { calls: [], answers: {}, held: [] };
+  recorder.answer = (command, answer) => {
+    (recorder.answers[command] ??= []).push(answer);
+  };
+  recorder.settleHeld = (value) => recorder.held.shift().resolve(value);
+  window.__bridgeRecorder = recorder;
+  window.__HOST_BRIDGE__ = {
+    invoke(command, args) {
+      recorder.calls.push({ command, args: JSON.parse(JSON.stringify(args)) });
+      const answer = recorder.answers[command]?.shift();
+      if (answer === undefined) {
+        return Promise.reject(`no answer scripted for ${command}`);
+      }
+      if ("error" in answer) {
+        return Promise.reject(answer.error);
+      }
+      if ("hold" in answer) {
+        return new Promise((resolve) => recorder.held.push({ resolve }));
+      }
+      return Promise.resolve(answer.value);
+    },
+  };
+}
+
+export async function launchEditorBrowser({ viewport } = {}) {
+  const server = await serveDirectory(pageRoot);
+  const userDataDir = await mkdtemp(join(tmpdir(), "orvelle-chromium-"));
+  const context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: chromiumArgs,
+    viewport: viewport ?? { width: 1400, height: 950 },
+  });
+  await context.addInitScript(installPageRecorders);
+  return {
+    context,
+    baseUrl: server.baseUrl,
+    async close() {
+      await context.close();
+      await server.close();
+      await rm(userDataDir, { recursive: true, force: true });
+    },
+  };
+}
+
+// A page whose controller has started: the cards are drawn and the frame has
+// loaded the first document. Page errors are collected for the test to check.
+export async function openEditor(browser) {
+  const page = await browser.context.newPage();
+  const pageErrors = [];
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  await page.goto(`${browser.baseUrl}index.html`);
+  await page.locator("#blocks-list > li").first().waitFor();
+  await waitForPreviewFrame(page);
+  return { page, pageErrors };
+}
+
+export function answerNext(page, command, answer) {
+  return page.evaluate(([name, value]) => window.__bridgeRecorder.answer(name, value), [command, answer]);
+}
+
+export function bridgeCalls(page) {
+  return page.evaluate(() => window.__bridgeRecorder.calls);
+}
+
+export function previewSource(page) {
+  return page.locator("#html-preview-source").inputValue();
+}
+
+export function statusLine(page) {
+  return page.evaluate(() => {
+    const status = document.getElementById("status-message");
+    return { text: status.textContent, background: status.style.background, color: status.style.color };
+  });
+}
+
+export function liveRegionText(page) {
+  return page.locator("#blocks-live-region").textContent();
+}
+
+export function cardTitles(page) {
+  return page.locator("#blocks-list .block-title").allTextContents();
+}
+
+// The id of the form control of the block card at a 0-based position.
+export async function controlIdOf(page, position, suffix) {
+  const blockId = await page.locator("#blocks-list > li").nth(position).getAttribute("data-block-id");
+  return `block-${blockId}${suffix}`;
+}
+
+// getElementById works for any block id; a CSS selector would need escaping.
+export function controlOf(page, position, suffix) {
+  return controlIdOf(page, position, suffix).then((id) => page.locator(`[id="${id}"]`));
+}
+
+export const blockTypes = [
+  "heading",
+  "paragraph",
+  "bulleted-list",
+  "numbered-list",
+  "image",
+  "link",
+  "footnote",
+  "table",
+];
+
+// From a new project (heading, paragraph) to one block of every type, in the
+// order of blockTypes.
+export async function addOneBlockOfEveryOtherType(page) {
+  for (const type of blockTypes.slice(2)) {
+    await page.click(`[data-add-block="${type}"]`);
+  }
+}
+
+// Replaces the open project through the load button, as a user would.
+export async function loadProject(page, project) {
+  await answerNext(page, "load_project_dialog", { value: project });
+  await page.click("#load-project-button");
+  await page.waitForFunction(() => document.getElementById("status-message").textContent.startsWith("Projekt"));
+}
+
+// Waits until the preview frame has loaded the document now in the source area.
+export function waitForPreviewFrame(page) {
+  return page.waitForFunction(
+    () => window.__lastLoadedPreview === document.getElementById("html-preview-source").value,
+  );
+}
+
+// Marks every card so that a test can tell whether the list was rebuilt.
+export function markCards(page) {
+  return page.evaluate(() => {
+    for (const card of document.querySelectorAll("#blocks-list > li")) {
+      card.dataset.testMark = "kept";
+    }
+  });
+}
+
+export function cardsStillMarked(page) {
+  return page.evaluate(() =>
+    [...document.querySelectorAll("#blocks-list > li")].every((card) => card.dataset.testMark === "kept"),
+  );
+}
