@@ -15,6 +15,9 @@ const TEXT_ALIGNMENTS = new Set(["left", "center", "right"]);
 const URI_SCHEME = /^[A-Za-z][A-Za-z0-9+.-]*:/;
 
 function toText(value) {
+  if (typeof value === "string") {
+    return value;
+  }
   return value === undefined || value === null ? "" : String(value);
 }
 
@@ -95,9 +98,27 @@ function normalizeTableRows(rows, columnCount) {
   if (!Array.isArray(rows)) {
     return [];
   }
-  return Array.from(rows, (row) =>
-    Array.from({ length: columnCount }, (_, position) => (Array.isArray(row) ? toText(row[position]) : "")),
-  );
+  return Array.from(rows, (row) => normalizeTableRow(row, columnCount));
+}
+
+function normalizeTableRow(row, columnCount) {
+  const entries = Array.isArray(row) ? row : [];
+  const cells = [];
+  for (let position = 0; position < columnCount; position += 1) {
+    cells.push(toText(entries[position]));
+  }
+  return cells;
+}
+
+// Joins the parts of a whole document by concatenation, not Array.prototype.join: join
+// would copy every part into one more large string on each call, and the document is
+// copied once more anyway by whoever reads it whole (bench/page-core.bench.js).
+function concatenate(parts, separator) {
+  let joined = "";
+  for (let index = 0; index < parts.length; index += 1) {
+    joined += index === 0 ? parts[index] : separator + parts[index];
+  }
+  return joined;
 }
 
 function line(width, text) {
@@ -231,7 +252,7 @@ function renderFootnotesSection(blocks, footnoteIndex) {
     line(4, '<footer class="content-block footnotes" aria-labelledby="footnotes-heading">') +
       line(6, '<h2 id="footnotes-heading">Przypisy</h2>') +
       line(6, "<ol>") +
-      line(8, notes.join("")) +
+      line(8, concatenate(notes, "")) +
       line(6, "</ol>") +
       line(4, "</footer>"),
     2,
@@ -245,7 +266,10 @@ function optionalMeta(name, content) {
 export function generateHtmlDocument(project, printCssPath = "./css/print.css") {
   const { metadata, blocks } = project;
   const footnoteIndex = buildFootnoteIndex(blocks);
-  const blockMarkup = blocks.map((block) => renderBlock(block, footnoteIndex)).join("\n");
+  const blockMarkup = concatenate(
+    blocks.map((block) => renderBlock(block, footnoteIndex)),
+    "\n",
+  );
   return (
     line(0, "<!doctype html>") +
     line(0, `<html lang="${escapeHtml(metadata.language)}">`) +
