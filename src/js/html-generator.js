@@ -183,8 +183,9 @@ function renderTableRow(cells) {
   return fragment(line(16, "<tr>") + line(18, cellMarkup) + line(16, "</tr>"), 14);
 }
 
-// The table's section sits less deep than the other blocks' sections; readers of the
-// document rely on this exact layout.
+// The table's section is indented less than the other blocks' sections and returns to
+// two spaces instead of six. The document's layout is fixed to the character, so this
+// asymmetry is kept.
 function renderTable(block) {
   const columns = normalizeTableColumns(block.columns);
   const rows = normalizeTableRows(block.rows, columns.length);
