@@ -29,7 +29,8 @@ std::optional<ProcessResult> run_process(const std::string& program, const std::
   argv.push_back(nullptr);
 
   g_autoptr(GError) failure = nullptr;
-  // An input pipe that communicate() closes at once: the child reads an empty input.
+  // An input pipe that communicate() closes after writing nothing: the
+  // child reads an empty input.
   g_autoptr(GSubprocess) child = g_subprocess_newv(
       argv.data(),
       static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
@@ -40,11 +41,12 @@ std::optional<ProcessResult> run_process(const std::string& program, const std::
     return std::nullopt;
   }
 
+  g_autoptr(GBytes) no_input = g_bytes_new_static("", 0);
   g_autoptr(GBytes) output = nullptr;
   g_autoptr(GBytes) error_output = nullptr;
   ProcessResult result;
   // communicate() reads both pipes together, so a full pipe never stalls the child.
-  if (!g_subprocess_communicate(child, nullptr, nullptr, &output, &error_output, &failure)) {
+  if (!g_subprocess_communicate(child, no_input, nullptr, &output, &error_output, &failure)) {
     // Its pipes can no longer be read, so it could block on them forever:
     // end it, and judge the run as failed.
     g_subprocess_force_exit(child);

@@ -21,6 +21,9 @@ struct Case {
   std::string text;
 };
 
+// Test names stay readable in CTest's list.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class AcceptedText : public testing::TestWithParam<Case> {};
 class RefusedText : public testing::TestWithParam<Case> {};
 
