@@ -9,5 +9,6 @@ int main() {
       .make_dialogs = [](GtkWindow* window) -> std::unique_ptr<orvelle::FileDialogs> {
         return std::make_unique<orvelle::gtk::GtkFileDialogs>(window);
       },
+      .enable_automation = nullptr,
   });
 }

@@ -29,7 +29,10 @@ void respond(WebKitURISchemeRequest* request, guint status, GBytes* body,
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, media_type.c_str());
 
+  // The header map replaces the one that set_content_type filled, so it names
+  // the type again: with nosniff, a response without one is refused.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", media_type.c_str());
   soup_message_headers_append(headers, "Content-Security-Policy", policy);
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Cache-Control", "no-store");

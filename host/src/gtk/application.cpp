@@ -7,8 +7,7 @@
 #include <string>
 
 #include "gtk/main_window.hpp"
-
-extern "C" void orvelle_shell_register_resource(void);
+#include "gtk/resources.hpp"
 
 namespace orvelle::gtk {
 namespace {
@@ -23,7 +22,7 @@ int fail_start(const std::string& reason) {
 
 void use_bundled_icon() {
   // The icon is compiled in, so the window shows it before (and without) an install.
-  orvelle_shell_register_resource();
+  shell_resource();
   gtk_icon_theme_add_resource_path(gtk_icon_theme_get_for_display(gdk_display_get_default()),
                                    "/org/orvelle/Orvelle/icons");
   gtk_window_set_default_icon_name(kApplicationId);

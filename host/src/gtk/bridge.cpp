@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-extern "C" GResource* orvelle_shell_get_resource(void);
+#include "gtk/resources.hpp"
 
 namespace orvelle::gtk {
 namespace {
@@ -16,7 +16,7 @@ constexpr const char* kBridgeWorld = "orvelle-bridge";
 
 std::string shell_script(const char* name) {
   const std::string path = std::string("/org/orvelle/Orvelle/") + name;
-  g_autoptr(GBytes) bytes = g_resource_lookup_data(orvelle_shell_get_resource(), path.c_str(),
+  g_autoptr(GBytes) bytes = g_resource_lookup_data(shell_resource(), path.c_str(),
                                                    G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   g_assert(bytes != nullptr);  // compiled into the executable
   gsize size = 0;

@@ -40,6 +40,7 @@ CommandRunner command_runner(WindowState& state) {
 WebKitWebView* create_web_view(WebKitUserContentManager* content_manager, bool automation) {
   g_autoptr(WebKitWebContext) context = webkit_web_context_new();
   register_app_scheme(context);
+  webkit_web_context_set_automation_allowed(context, automation);
   // The host keeps nothing between runs, and neither does the engine.
   g_autoptr(WebKitNetworkSession) session = webkit_network_session_new_ephemeral();
   return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
@@ -84,7 +85,7 @@ GtkWidget* create_main_window(const ShellOptions& options, StartFailure on_start
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), state);
   if (options.enable_automation) {
-    options.enable_automation(webkit_web_view_get_context(view), view);
+    options.enable_automation(view);
   }
 
   gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));

@@ -13,9 +13,10 @@ namespace orvelle::gtk {
 struct ShellOptions {
   // Who answers the file dialogs of the commands run from `window`.
   std::function<std::unique_ptr<FileDialogs>(GtkWindow* window)> make_dialogs;
-  // Set only by the test build, so that WebKitWebDriver can drive the view;
-  // the shipped app never allows automation.
-  std::function<void(WebKitWebContext*, WebKitWebView*)> enable_automation;
+  // Set only by the test build, so that WebKitWebDriver can drive the view:
+  // given the view, made in a context that allows automation. The shipped app
+  // never allows automation.
+  std::function<void(WebKitWebView*)> enable_automation;
 };
 
 }  // namespace orvelle::gtk
