@@ -86,11 +86,16 @@ function buildFootnoteIndex(blocks) {
 }
 
 // An unnamed column still needs a header cell that a screen reader can announce.
+// The loops visit every position, the holes of a sparse list included.
 function normalizeTableColumns(columns) {
   if (!Array.isArray(columns)) {
     return [];
   }
-  return Array.from(columns, (column, position) => toText(column).trim() || "Kolumna " + (position + 1));
+  const names = [];
+  for (let position = 0; position < columns.length; position += 1) {
+    names.push(toText(columns[position]).trim() || "Kolumna " + (position + 1));
+  }
+  return names;
 }
 
 // Every row gets exactly one cell per column, so the table stays rectangular.
@@ -98,7 +103,11 @@ function normalizeTableRows(rows, columnCount) {
   if (!Array.isArray(rows)) {
     return [];
   }
-  return Array.from(rows, (row) => normalizeTableRow(row, columnCount));
+  const normalized = [];
+  for (let position = 0; position < rows.length; position += 1) {
+    normalized.push(normalizeTableRow(rows[position], columnCount));
+  }
+  return normalized;
 }
 
 function normalizeTableRow(row, columnCount) {
