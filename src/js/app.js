@@ -50,17 +50,18 @@ function describeFailure(failure) {
 // ---------------------------------------------------------------------------
 // Metadata form
 
-function readFormText(name) {
-  const control = elements.metadataForm.elements.namedItem(name);
-  return control ? String(control.value) : "";
+// By id, not through the form's named controls: the engine finds those by
+// walking every control on the page, which the cards fill by the hundreds.
+function readInputText(id) {
+  return document.getElementById(id)?.value ?? "";
 }
 
 function syncMetadataFromForm() {
   project.metadata = {
-    title: readFormText("title"),
-    language: readFormText("language"),
-    author: readFormText("author"),
-    subject: readFormText("subject"),
+    title: readInputText("document-title"),
+    language: readInputText("document-language"),
+    author: readInputText("document-author"),
+    subject: readInputText("document-subject"),
     pdfUa: document.getElementById("pdf-ua").checked,
     pdfForms: false,
   };
@@ -163,19 +164,15 @@ function issueList(issues) {
 
 function updatePreview() {
   const html = generateHtmlDocument(project, printCssPath);
-  showSource(html);
-  showInFrame(html);
+  // The frame's position is read before the source area takes the new text:
+  // reading it afterwards would make the engine lay out that whole text inside
+  // the keystroke (about 100 ms for 500 blocks). For the same reason nothing reads
+  // or sets the source area's own position: Chromium and WebKit both keep a text
+  // area's scroll position when its value is replaced.
+  keepFrameScrollForReload();
+  elements.previewSource.value = html;
+  elements.previewFrame.srcdoc = html;
   return html;
-}
-
-// A new value would otherwise leave the source area wherever the browser puts
-// it; someone editing the end of a long document keeps seeing the end.
-function showSource(html) {
-  const source = elements.previewSource;
-  const { scrollTop, scrollLeft } = source;
-  source.value = html;
-  source.scrollTop = scrollTop;
-  source.scrollLeft = scrollLeft;
 }
 
 // Every srcdoc change reloads the frame at the top. The position is read before
@@ -184,9 +181,8 @@ function showSource(html) {
 // it stays the one to restore.
 let frameScrollToRestore = null;
 
-function showInFrame(html) {
+function keepFrameScrollForReload() {
   frameScrollToRestore ??= readFrameScroll();
-  elements.previewFrame.srcdoc = html;
 }
 
 function readFrameScroll() {

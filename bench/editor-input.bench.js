@@ -1,0 +1,109 @@
+// Benchmark of one keystroke in the real editor page: a 500-block project in
+// Chromium, an input event in a paragraph's text area, and the time until
+//   1. the preview source holds the new document (validation, generation, the
+//      validation area and both preview elements written: the handler's own work);
+//   2. the editor has painted the next frame (the page's layout, the long source
+//      text included), for comparison;
+//   3. the preview frame has loaded that document (parsing, print stylesheet, layout).
+// Run: nice node bench/editor-input.bench.js
+import { launchEditorBrowser, loadProject, openEditor } from "../tests/browser/support/editor-session.js";
+
+const BLOCK_COUNT = 500;
+const WARM_UP_KEYSTROKES = 10;
+const MEASURED_KEYSTROKES = 60;
+const GOAL_SOURCE_MS = 16;
+
+const SENTENCE =
+  "Dostępny dokument ma czytelną strukturę: nagłówki, listy & tabele opisane tak, by czytnik ekranu " +
+  'przeczytał je w tej samej kolejności co oko, a "tekst alternatywny" zastąpił obraz.';
+
+// One block of each type in turn, every one valid, as a finished document would be.
+function makeBlock(index) {
+  const id = `block-${index}`;
+  switch (index % 8) {
+    case 0:
+      return { id, type: "heading", level: index === 0 ? 1 : 2, text: `Rozdział ${index}`, textAlign: "left" };
+    case 1:
+      return { id, type: "paragraph", text: SENTENCE, textAlign: "left", fontSizePt: 11 };
+    case 2:
+      return { id, type: "bulleted-list", items: ["Pierwsza pozycja", "Druga pozycja", "Trzecia pozycja"] };
+    case 3:
+      return { id, type: "numbered-list", items: ["Krok pierwszy", "Krok drugi"] };
+    case 4:
+      return { id, type: "image", path: `obrazy/wykres-${index}.png`, alt: "Wykres sprzedaży", caption: `Rysunek ${index}`, textAlign: "center" };
+    case 5:
+      return { id, type: "link", linkType: "url", text: "Strona projektu", address: `example.org/raport/${index}` };
+    case 6:
+      return { id, type: "footnote", text: "Dane z ankiety.", noteText: "Źródło: opracowanie własne." };
+    default:
+      return {
+        id,
+        type: "table",
+        caption: "Wyniki kwartalne",
+        columns: ["Kwartał", "Przychód", "Koszt"],
+        rows: [["I", "10", "7"], ["II", "12", "8"], ["III", "9", "6"]],
+      };
+  }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+// Runs inside the page: types one character per round into the text area and
+// times the two moments. The handler runs synchronously inside dispatchEvent, so
+// the source is up to date when dispatchEvent returns.
+async function typeAndTime({ textareaId, keystrokes }) {
+  // A task queued from an animation frame callback runs once that frame is painted.
+  const nextFramePainted = () =>
+    new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  const textarea = document.getElementById(textareaId);
+  const source = document.getElementById("html-preview-source");
+  const frame = document.getElementById("html-preview-frame");
+  const timings = [];
+  for (let round = 0; round < keystrokes; round += 1) {
+    const frameLoaded = new Promise((resolve) => frame.addEventListener("load", resolve, { once: true }));
+    textarea.value += "x";
+    const start = performance.now();
+    textarea.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: "x" }));
+    const sourceUpdated = performance.now();
+    if (!source.value.includes(`${textarea.value.slice(-10)}</p>`)) {
+      throw new Error("the preview source did not follow the keystroke");
+    }
+    await nextFramePainted();
+    const painted = performance.now();
+    await frameLoaded;
+    timings.push({ source: sourceUpdated - start, paint: painted - start, frame: performance.now() - start });
+  }
+  return { timings, documentLength: source.value.length };
+}
+
+const browser = await launchEditorBrowser();
+try {
+  const { page, pageErrors } = await openEditor(browser);
+  const blocks = Array.from({ length: BLOCK_COUNT }, (_, index) => makeBlock(index));
+  await loadProject(page, {
+    metadata: { title: "Raport", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false },
+    blocks,
+  });
+  const middleParagraph = blocks.findIndex((block, index) => index >= BLOCK_COUNT / 2 && block.type === "paragraph");
+  const textareaId = `block-${blocks[middleParagraph].id}-text`;
+  await page.evaluate(typeAndTime, { textareaId, keystrokes: WARM_UP_KEYSTROKES });
+  const { timings, documentLength } = await page.evaluate(typeAndTime, { textareaId, keystrokes: MEASURED_KEYSTROKES });
+  if (pageErrors.length > 0) {
+    throw new Error(`page errors: ${pageErrors.join("; ")}`);
+  }
+
+  const sourceMedian = median(timings.map((t) => t.source));
+  const paintMedian = median(timings.map((t) => t.paint));
+  const frameMedian = median(timings.map((t) => t.frame));
+  console.log(`${BLOCK_COUNT} blocks, document of ${documentLength} characters, ${MEASURED_KEYSTROKES} keystrokes`);
+  console.log(`input event -> preview source updated: median ${sourceMedian.toFixed(2)} ms (goal < ${GOAL_SOURCE_MS} ms)`);
+  console.log(`input event -> next frame painted:     median ${paintMedian.toFixed(2)} ms`);
+  console.log(`input event -> preview frame loaded:   median ${frameMedian.toFixed(2)} ms`);
+  process.exitCode = sourceMedian < GOAL_SOURCE_MS ? 0 : 1;
+} finally {
+  await browser.close();
+}
