@@ -83,7 +83,8 @@ describe("accessibility of the editor page", () => {
   it("shows the skip link only while focused, outlines focus, and stacks cards on narrow windows", async () => {
     const { page, pageErrors } = await openEditor(browser);
     const skipLink = page.locator(".skip-link");
-    assert.ok((await skipLink.boundingBox()).y < 0, "out of view before focus");
+    const parked = await skipLink.boundingBox();
+    assert.ok(parked.y + parked.height <= 0, "wholly out of view before focus");
     await page.keyboard.press("Tab");
     assert.equal(await page.evaluate(() => document.activeElement.className), "skip-link");
     assert.ok((await skipLink.boundingBox()).y >= 0, "in view while focused");
