@@ -185,8 +185,14 @@ function keepFrameScrollForReload() {
   frameScrollToRestore ??= readFrameScroll();
 }
 
+// A link followed inside the preview can show a page of another origin, whose
+// position can be neither read nor set; contentDocument is null then.
+function sameOriginFrameView() {
+  return elements.previewFrame.contentDocument?.defaultView ?? null;
+}
+
 function readFrameScroll() {
-  const view = elements.previewFrame.contentWindow;
+  const view = sameOriginFrameView();
   return view ? { x: view.scrollX, y: view.scrollY } : { x: 0, y: 0 };
 }
 
@@ -194,7 +200,7 @@ function restoreFrameScroll() {
   const position = frameScrollToRestore;
   frameScrollToRestore = null;
   if (position) {
-    elements.previewFrame.contentWindow?.scrollTo(position.x, position.y);
+    sameOriginFrameView()?.scrollTo(position.x, position.y);
   }
 }
 

@@ -371,14 +371,26 @@ describe("editing in the editor page", () => {
     await page.close();
   });
 
-  it("runs no script from the previewed document", async () => {
+  it("runs no script from the previewed document and survives a link followed inside it", async () => {
     const { page, pageErrors } = await openEditor(browser);
     await loadProject(page, {
       metadata: { title: "T", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false },
-      blocks: [{ id: "l", type: "link", linkType: "url", text: "Kliknij", address: "javascript:parent.document.title='pwned'" }],
+      blocks: [
+        { id: "l", type: "link", linkType: "url", text: "Kliknij", address: "javascript:parent.document.title='pwned'" },
+        { id: "w", type: "link", linkType: "url", text: "Strona", address: "http://127.0.0.1:9/" },
+      ],
     });
     await waitForPreviewFrame(page);
-    await page.frameLocator("#html-preview-frame").getByRole("link", { name: "Kliknij" }).click();
+    const preview = page.frameLocator("#html-preview-frame");
+    await preview.getByRole("link", { name: "Kliknij" }).click();
+
+    // The frame now shows a page of another origin; the next keystroke still
+    // refreshes the preview and brings the document back.
+    await preview.getByRole("link", { name: "Strona" }).click();
+    await page.waitForFunction(() => document.getElementById("html-preview-frame").contentDocument === null);
+    await (await controlOf(page, 1, "-text")).fill("Strona główna");
+    await waitForPreviewFrame(page);
+    assert.ok((await previewSource(page)).includes(">Strona główna</a>"));
     // An inline handler in the frame's document is refused in the same way.
     await page.evaluate(() => {
       document.getElementById("html-preview-frame").srcdoc =
