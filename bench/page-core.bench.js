@@ -6,7 +6,7 @@ import { validateProject } from "../src/js/validator.js";
 
 const BLOCK_COUNT = 1000;
 const WARM_UP_ROUNDS = 3;
-const ROUNDS = 15;
+const ROUNDS = 25;
 const CALLS_PER_ROUND = 20;
 const GOAL_MS_PER_CALL = 2;
 const GOAL_RATIO_TO_JSON = 3;
@@ -74,6 +74,17 @@ function readWhole(produce) {
   };
 }
 
+// The floor of any "read whole" call on this machine: one fresh copy of a finished document
+// of the same length, made by joining its two halves. Fresh memory of that size costs far
+// more than the copying itself on some virtual machines.
+function copyOfDocument(project) {
+  const html = generateHtmlDocument(project, "./css/print.css");
+  html.charCodeAt(html.length - 1);
+  const middle = html.length >> 1;
+  const halves = [html.slice(0, middle), html.slice(middle)];
+  return () => halves.join("");
+}
+
 function timeRound(work, project) {
   const start = process.hrtime.bigint();
   for (let call = 0; call < CALLS_PER_ROUND; call += 1) {
@@ -104,15 +115,15 @@ function measure(workloads, project) {
 
 function formatRow(name, msPerCall, bytes) {
   const megabytesPerSecond = bytes / 1e6 / (msPerCall / 1e3);
-  return `  ${name.padEnd(22)} ${msPerCall.toFixed(3).padStart(7)} ms/call ${megabytesPerSecond.toFixed(0).padStart(5)} MB/s`;
+  return `  ${name.padEnd(27)} ${msPerCall.toFixed(3).padStart(7)} ms/call ${megabytesPerSecond.toFixed(0).padStart(5)} MB/s`;
 }
 
 function main() {
   const project = makeProject();
   const htmlBytes = Buffer.byteLength(generateAndValidate(project), "utf8");
   const jsonBytes = Buffer.byteLength(stringify(project), "utf8");
-  const [generateMs, stringifyMs, generateWholeMs, stringifyWholeMs] = measure(
-    [generateAndValidate, stringify, readWhole(generateAndValidate), readWhole(stringify)],
+  const [generateMs, stringifyMs, generateWholeMs, stringifyWholeMs, copyMs] = measure(
+    [generateAndValidate, stringify, readWhole(generateAndValidate), readWhole(stringify), copyOfDocument(project)],
     project,
   );
 
@@ -127,6 +138,7 @@ function main() {
     console.log(formatRow("JSON.stringify", jsonMs, jsonBytes));
     console.log(`  ratio ${(ownMs / jsonMs).toFixed(2)}x`);
   }
+  console.log(formatRow("one fresh copy of the HTML", copyMs, htmlBytes));
   const met = generateMs < GOAL_MS_PER_CALL && generateMs / stringifyMs <= GOAL_RATIO_TO_JSON;
   console.log(`goal for the call (< ${GOAL_MS_PER_CALL} ms, within ${GOAL_RATIO_TO_JSON}x of JSON.stringify): ${met ? "met" : "MISSED"}`);
 }
