@@ -140,8 +140,13 @@ function fragment(lines, closingWidth) {
   return "\n" + lines + SPACES[closingWidth];
 }
 
+// Every block except the table sits in the same section. Its wrapper, a fragment of its
+// own (opening line feed, closing run of six spaces), is made once rather than per block.
+const SECTION_OPENING = "\n" + line(8, '<section class="content-block">');
+const SECTION_CLOSING = line(8, "</section>") + SPACES[6];
+
 function contentSection(lines) {
-  return fragment(line(8, '<section class="content-block">') + lines + line(8, "</section>"), 6);
+  return SECTION_OPENING + lines + SECTION_CLOSING;
 }
 
 function renderHeading(block) {
