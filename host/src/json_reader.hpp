@@ -76,8 +76,11 @@ struct StrictStrings {
 
 // Iterative: the parser keeps its own stack, so nesting depth cannot
 // exhaust the call stack. Validating: strings must be UTF-8.
-constexpr unsigned kStrictFlags =
-    rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
+// Not kParseFullPrecisionFlag: in RapidJSON 1.1.0 it hands a zero
+// significand ("0e51") to __builtin_clz, which is undefined (found by
+// fuzzing). Floats only ever reach an error text, where the last digit of
+// a 17-digit number does not matter.
+constexpr unsigned kStrictFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
 
 }  // namespace detail
 

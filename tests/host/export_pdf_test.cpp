@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <sys/resource.h>
 
@@ -30,6 +31,13 @@ const std::string kTemporaryRoot = [] {
   ::setenv("TMPDIR", root.c_str(), 1);
   return root;
 }();
+
+// kTemporaryRoot + "/.tmp" + six letters or digits.
+bool is_export_folder_name(const std::string& path) {
+  const std::string prefix = kTemporaryRoot + "/.tmp";
+  if (path.size() != prefix.size() + 6 || path.rfind(prefix, 0) != 0) return false;
+  return std::all_of(path.begin() + prefix.size(), path.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
 
 bool temporary_root_is_empty() { return std::filesystem::is_empty(kTemporaryRoot); }
 
@@ -119,7 +127,7 @@ TEST_F(ExportPdf, PassesOneArgumentVectorPerSwitchCombination) {
     const auto args = arguments();
     ASSERT_EQ(args.size(), 6 + switches.tail.size());
     const std::string folder = std::filesystem::path(args[0]).parent_path();
-    EXPECT_TRUE(std::regex_match(folder, std::regex(kTemporaryRoot + "/\\.tmp[A-Za-z0-9]{6}"))) << folder;
+    EXPECT_TRUE(is_export_folder_name(folder)) << folder;
     EXPECT_EQ(args[0], folder + "/document.html");
     EXPECT_EQ(args[1], "-o");
     EXPECT_EQ(args[2], output);
