@@ -1,0 +1,70 @@
+// Opens the editor in the real window (the tests' build of the app under
+// WebKitWebDriver) and gives the tests the page, the dialog answers and a
+// scratch directory.
+import { mkdtempSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
+import { startSession } from './webdriver.js';
+
+export const buildDir = process.env.ORVELLE_BUILD_DIR ?? 'build';
+export const repoDir = new URL('../../..', import.meta.url).pathname;
+
+export function scratchDir(prefix = 'orvelle-window-') {
+  return mkdtempSync(join(tmpdir(), prefix));
+}
+
+// `env` is added to the app's environment (PATH for a stand-in prince).
+export async function openEditor({ env = {} } = {}) {
+  const dialogDir = scratchDir('orvelle-dialogs-');
+  const session = await startSession(join(buildDir, 'orvelle-window-test'), {
+    ...env,
+    ORVELLE_TEST_DIALOG_DIR: dialogDir,
+  });
+  const editor = {
+    session,
+    dialogDir,
+    // Runs `body` in the page as an async function and returns what it returns.
+    run: (body, ...args) =>
+      session.executeAsync(
+        `const done = arguments[arguments.length - 1];
+         (async (...args) => { ${body} })(...Array.from(arguments).slice(0, -1))
+           .then(done, (error) => done({ pageError: String(error) }));`,
+        args,
+      ),
+    async waitFor(body, ...args) {
+      for (let attempt = 0; attempt < 150; attempt++) {
+        const value = await editor.run(body, ...args);
+        if (value) return value;
+        await delay(100);
+      }
+      throw new Error(`timed out waiting for: ${body}`);
+    },
+    // The next dialog answers with `typed` (nothing: cancel); `replace`
+    // confirms replacing a file that only the completed name hits.
+    answerDialog(typed, { replace = false } = {}) {
+      writeFileSync(join(dialogDir, 'answer'), `${typed ?? ''}\n${replace ? 'replace' : 'keep'}\n`);
+    },
+    dialogRequests() {
+      const log = join(dialogDir, 'requests.log');
+      return existsSync(log) ? readFileSync(log, 'utf8').replace(/\n$/, '').split('\n') : [];
+    },
+    // Clicks a button and waits for the operation to report in the status line.
+    async clickForStatus(selector) {
+      return editor.run(
+        `const status = document.getElementById('status-message');
+         status.textContent = '';
+         document.querySelector(args[0]).click();
+         for (let i = 0; i < 300 && status.textContent === ''; i++) {
+           await new Promise((resolve) => setTimeout(resolve, 50));
+         }
+         return status.textContent;`,
+        selector,
+      );
+    },
+    close: () => session.close(),
+  };
+  // The controller's first render fills the preview source.
+  await editor.waitFor(`return document.getElementById('html-preview-source')?.value !== '';`);
+  return editor;
+}
