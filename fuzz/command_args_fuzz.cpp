@@ -15,8 +15,9 @@ namespace {
 void check_answer(std::string_view name, const orvelle::CommandAnswer& answer,
                   const orvelle::ScriptedDialogs& dialogs) {
   if (answer.ok) {
-    orvelle::json::Document value;
-    if (!orvelle::json::parse_strict(answer.value, value) || !value.IsObject()) std::abort();
+    rapidjson::BaseReaderHandler<> any_value;
+    orvelle::json::Input input(answer.value);
+    if (!orvelle::json::parse_strict(answer.value, input, any_value) || answer.value.front() != '{') std::abort();
     if (dialogs.requests().size() != 1) std::abort();
     return;
   }

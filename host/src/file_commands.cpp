@@ -36,10 +36,12 @@ CommandAnswer load_project_dialog(FileDialogs& dialogs) {
   const auto path = dialogs.choose(dialog_request(DialogRequest::Kind::Open, "Wczytaj projekt JSON", "JSON", {"json"}));
   if (!path) return null_answer();
 
-  const auto text = read_whole_file(*path);
+  auto text = read_whole_file(*path);
   if (!text || !is_valid_utf8(*text)) return failed("Nie udało się odczytać pliku: " + display_text(*path));
   const auto project = parse_project_file_text(*text);
   if (!project) return failed("Niepoprawna struktura projektu JSON.");
+  // Let the answer reuse the file's memory: fresh pages are dear.
+  text.reset();
   return CommandAnswer{true, project_json_value(*project)};
 }
 

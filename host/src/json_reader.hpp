@@ -4,13 +4,11 @@
 #include <cstring>
 #include <string_view>
 
-#include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 
-namespace orvelle::json {
+#include "utf8.hpp"
 
-using Document = rapidjson::Document;
-using Value = rapidjson::Value;
+namespace orvelle::json {
 
 // Reads a JSON text of known length. RapidJSON treats '\0' as the end of its
 // input, so callers refuse texts with NUL bytes before parsing (see below).
@@ -75,12 +73,14 @@ struct StrictStrings {
 };
 
 // Iterative: the parser keeps its own stack, so nesting depth cannot
-// exhaust the call stack. Validating: strings must be UTF-8.
+// exhaust the call stack. UTF-8 is checked on the whole text beforehand
+// (faster than RapidJSON's check inside strings; outside strings any
+// non-ASCII byte is a syntax error anyway).
 // Not kParseFullPrecisionFlag: in RapidJSON 1.1.0 it hands a zero
 // significand ("0e51") to __builtin_clz, which is undefined (found by
 // fuzzing). Floats only ever reach an error text, where the last digit of
 // a 17-digit number does not matter.
-constexpr unsigned kStrictFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag;
+constexpr unsigned kStrictFlags = rapidjson::kParseIterativeFlag;
 
 }  // namespace detail
 
@@ -92,13 +92,10 @@ constexpr unsigned kStrictFlags = rapidjson::kParseIterativeFlag | rapidjson::kP
 template <typename Handler>
 bool parse_strict(std::string_view text, Input& input, Handler& handler) {
   if (std::memchr(text.data(), '\0', text.size())) return false;  // never valid raw JSON
+  if (!is_valid_utf8(text)) return false;
   detail::StrictStrings<Handler> strict{handler};
   rapidjson::Reader reader;
   return !reader.Parse<detail::kStrictFlags>(input, strict).IsError();
 }
-
-// Parses `text` strictly (as above) into `document`, which keeps members in
-// their order, duplicates included. Returns false on any breach.
-bool parse_strict(std::string_view text, Document& document);
 
 }  // namespace orvelle::json

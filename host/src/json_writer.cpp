@@ -1,11 +1,39 @@
 #include "json_writer.hpp"
 
 #include <charconv>
+#include <cstring>
 
 namespace orvelle::json {
 namespace {
 
-// The escape of each byte below 0x20 and of the two specials; 0 means "as is".
+constexpr std::uint64_t kEveryByte(unsigned char value) { return 0x0101010101010101ULL * value; }
+
+// True when one of the eight bytes of `word` is below 0x20, '"' or '\':
+// the bit tricks for "has a zero byte" and "has a byte less than n".
+bool word_needs_escape(std::uint64_t word) {
+  const std::uint64_t high = kEveryByte(0x80);
+  const std::uint64_t control = (word - kEveryByte(0x20)) & ~word & high;
+  const std::uint64_t quote = (word ^ kEveryByte('"'));
+  const std::uint64_t backslash = (word ^ kEveryByte('\\'));
+  const std::uint64_t has_quote = (quote - kEveryByte(0x01)) & ~quote & high;
+  const std::uint64_t has_backslash = (backslash - kEveryByte(0x01)) & ~backslash & high;
+  return (control | has_quote | has_backslash) != 0;
+}
+
+bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
+
+// Length of the prefix of `text` that can be written as it is.
+std::size_t plain_prefix(std::string_view text) {
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (word_needs_escape(word)) break;
+  }
+  while (at < text.size() && !needs_escape(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
 char short_escape(unsigned char c) {
   switch (c) {
     case '"': return '"';
@@ -19,35 +47,38 @@ char short_escape(unsigned char c) {
   }
 }
 
-bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
-
 }  // namespace
 
 void append_quoted(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  std::size_t plain_start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!needs_escape(c)) continue;
-    out.append(text.data() + plain_start, i - plain_start);
-    plain_start = i + 1;
+  while (!text.empty()) {
+    const std::size_t plain = plain_prefix(text);
+    out.append(text.data(), plain);
+    if (plain == text.size()) break;
+    const auto c = static_cast<unsigned char>(text[plain]);
     if (const char escape = short_escape(c)) {
-      out += '\\';
-      out += escape;
+      const char pair[] = {'\\', escape};
+      out.append(pair, 2);
     } else {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
+      const char unicode[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      out.append(unicode, 6);
     }
+    text.remove_prefix(plain + 1);
   }
-  out.append(text.data() + plain_start, text.size() - plain_start);
   out += '"';
 }
 
 void Writer::new_line(std::size_t depth) {
-  out_ += '\n';
-  out_.append(depth * 2, ' ');
+  static constexpr std::string_view kIndent =
+      "\n                                                                ";
+  const std::size_t spaces = depth * 2;
+  if (spaces < kIndent.size()) {
+    out_.append(kIndent.data(), spaces + 1);
+  } else {
+    out_ += '\n';
+    out_.append(spaces, ' ');
+  }
 }
 
 void Writer::before_value() {
@@ -55,29 +86,33 @@ void Writer::before_value() {
     after_key_ = false;
     return;
   }
-  if (has_entries_.empty()) return;  // the top-level value
-  if (has_entries_.back()) out_ += ',';
-  has_entries_.back() = true;
-  if (style_ == Style::Pretty) new_line(has_entries_.size());
+  if (open_.empty()) return;  // the top-level value
+  if (open_.back()) out_ += ',';
+  open_.back() = true;
+  if (style_ == Style::Pretty) new_line(open_.size());
 }
 
 void Writer::open(char bracket) {
   before_value();
   out_ += bracket;
-  has_entries_.push_back(false);
+  open_.push_back(false);
 }
 
 void Writer::close(char bracket) {
-  const bool had_entries = has_entries_.back();
-  has_entries_.pop_back();
-  if (had_entries && style_ == Style::Pretty) new_line(has_entries_.size());
+  const bool had_entries = open_.back();
+  open_.pop_back();
+  if (had_entries && style_ == Style::Pretty) new_line(open_.size());
   out_ += bracket;
 }
 
 void Writer::key(std::string_view name) {
   before_value();
   append_quoted(out_, name);
-  out_ += style_ == Style::Pretty ? ": " : ":";
+  if (style_ == Style::Pretty) {
+    out_.append(": ", 2);
+  } else {
+    out_ += ':';
+  }
   after_key_ = true;
 }
 
@@ -88,7 +123,11 @@ void Writer::string(std::string_view text) {
 
 void Writer::boolean(bool value) {
   before_value();
-  out_ += value ? "true" : "false";
+  if (value) {
+    out_.append("true", 4);
+  } else {
+    out_.append("false", 5);
+  }
 }
 
 void Writer::unsigned_integer(std::uint64_t value) {
@@ -100,7 +139,7 @@ void Writer::unsigned_integer(std::uint64_t value) {
 
 void Writer::null() {
   before_value();
-  out_ += "null";
+  out_.append("null", 4);
 }
 
 void Writer::raw(std::string_view json_text) {
