@@ -162,27 +162,59 @@ function issueList(issues) {
 // ---------------------------------------------------------------------------
 // Preview: the source text and the rendered frame
 
+// Nothing here reads or sets the source area's own scroll position: Chromium and
+// WebKit both keep it when a text area's value is replaced.
 function updatePreview() {
   const html = generateHtmlDocument(project, printCssPath);
-  // The frame's position is read before the source area takes the new text:
-  // reading it afterwards would make the engine lay out that whole text inside
-  // the keystroke (about 100 ms for 500 blocks). For the same reason nothing reads
-  // or sets the source area's own position: Chromium and WebKit both keep a text
-  // area's scroll position when its value is replaced.
   keepFrameScrollForReload();
   elements.previewSource.value = html;
   elements.previewFrame.srcdoc = html;
   return html;
 }
 
-// Every srcdoc change reloads the frame at the top. The position is read before
+// Every srcdoc change reloads the frame at the top. The position is taken before
 // the reload and put back once the new document has loaded. While a reload is
-// still under way the frame shows no real position yet, so the one saved before
+// still under way the frame shows no real position yet, so the one taken before
 // it stays the one to restore.
 let frameScrollToRestore = null;
 
 function keepFrameScrollForReload() {
-  frameScrollToRestore ??= readFrameScroll();
+  frameScrollToRestore ??= currentFrameScroll();
+}
+
+function restoreFrameScroll() {
+  const position = frameScrollToRestore;
+  frameScrollToRestore = null;
+  if (position) {
+    sameOriginFrameView()?.scrollTo(position.x, position.y);
+    frameScrollNoted = position;
+  }
+}
+
+// Reading the frame's position makes the engine lay out the whole editor first;
+// inside a keystroke that is the largest part of the work on a long project. A
+// user scrolls the frame only with the pointer over it or the focus inside it,
+// so the position is read live then, and otherwise the one noted when the
+// pointer or the focus left the frame still holds. (The frame's own scroll
+// events would be simpler, but WebKit delivers none to the editor from a
+// frame that may run no script.)
+let frameScrollNoted = { x: 0, y: 0 };
+let pointerOverFrame = false;
+
+function currentFrameScroll() {
+  const frameMayHaveScrolled = pointerOverFrame || document.activeElement === elements.previewFrame;
+  return frameMayHaveScrolled ? readFrameScroll() : frameScrollNoted;
+}
+
+function noteFrameScroll() {
+  frameScrollNoted = readFrameScroll();
+}
+
+function trackFramePointer(event) {
+  pointerOverFrame = event.type === "pointerenter";
+  if (!pointerOverFrame) {
+    noteFrameScroll();
+  }
 }
 
 // A link followed inside the preview can show a page of another origin, whose
@@ -194,14 +226,6 @@ function sameOriginFrameView() {
 function readFrameScroll() {
   const view = sameOriginFrameView();
   return view ? { x: view.scrollX, y: view.scrollY } : { x: 0, y: 0 };
-}
-
-function restoreFrameScroll() {
-  const position = frameScrollToRestore;
-  frameScrollToRestore = null;
-  if (position) {
-    sameOriginFrameView()?.scrollTo(position.x, position.y);
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -792,6 +816,9 @@ function registerHandlers() {
   elements.blocksList.addEventListener("click", handleBlockListClick);
   elements.metadataForm.addEventListener("input", () => refreshDerivedViews(false));
   elements.previewFrame.addEventListener("load", restoreFrameScroll);
+  elements.previewFrame.addEventListener("pointerenter", trackFramePointer);
+  elements.previewFrame.addEventListener("pointerleave", trackFramePointer);
+  elements.previewFrame.addEventListener("blur", noteFrameScroll);
   document.getElementById("new-project-button").addEventListener("click", startNewProject);
   document.getElementById("save-project-button").addEventListener("click", saveProject);
   document.getElementById("load-project-button").addEventListener("click", loadProject);

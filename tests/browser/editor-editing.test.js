@@ -348,25 +348,45 @@ describe("editing in the editor page", () => {
     }));
     await loadProject(page, { metadata: { title: "Długi", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false }, blocks: paragraphs });
     await waitForPreviewFrame(page);
-    const scrolled = await page.evaluate(() => {
-      const frameView = document.getElementById("html-preview-frame").contentWindow;
-      frameView.scrollTo(0, frameView.document.documentElement.scrollHeight);
-      const source = document.getElementById("html-preview-source");
-      source.scrollTop = source.scrollHeight;
-      return { frame: frameView.scrollY, source: source.scrollTop };
-    });
-    assert.ok(scrolled.frame > 1000 && scrolled.source > 1000, "both views scroll far down");
+    const positions = () =>
+      page.evaluate(() => ({
+        frame: document.getElementById("html-preview-frame").contentWindow.scrollY,
+        source: document.getElementById("html-preview-source").scrollTop,
+      }));
+    const scrollWithWheel = async (selector, distance) => {
+      const before = await positions();
+      await page.locator(selector).hover();
+      await page.mouse.wheel(0, distance);
+      await page.waitForFunction(
+        (old) =>
+          document.getElementById("html-preview-frame").contentWindow.scrollY !== old.frame ||
+          document.getElementById("html-preview-source").scrollTop !== old.source,
+        before,
+      );
+      return positions();
+    };
+    const typeAtEndOfLastParagraph = async (text) => {
+      await page.keyboard.press("End");
+      await page.keyboard.type(text);
+      await waitForPreviewFrame(page);
+      await page.waitForTimeout(100);
+    };
 
-    await (await controlOf(page, 59, "-text")).focus();
-    await page.keyboard.press("End");
-    await page.keyboard.type(" Koniec.");
-    await waitForPreviewFrame(page);
-    const after = await page.evaluate(() => ({
-      frame: document.getElementById("html-preview-frame").contentWindow.scrollY,
-      source: document.getElementById("html-preview-source").scrollTop,
-      shown: document.getElementById("html-preview-frame").contentDocument.body.textContent.includes("Koniec."),
-    }));
-    assert.deepEqual(after, { ...scrolled, shown: true });
+    // Scrolled with the wheel, then the user clicks into a field and types.
+    await scrollWithWheel("#html-preview-frame", 2000);
+    await scrollWithWheel("#html-preview-source", 2000);
+    const scrolled = await positions();
+    assert.ok(scrolled.frame > 500 && scrolled.source > 500, "both views scroll far down");
+    await (await controlOf(page, 59, "-text")).click();
+    await typeAtEndOfLastParagraph(" Koniec.");
+    assert.ok(await page.evaluate(() => document.getElementById("html-preview-frame").contentDocument.body.textContent.includes("Koniec.")));
+    assert.deepEqual(await positions(), scrolled);
+
+    // Scrolled further while the caret stays in the field and the pointer over the frame.
+    const scrolledAgain = await scrollWithWheel("#html-preview-frame", 300);
+    await typeAtEndOfLastParagraph(" Naprawdę.");
+    assert.equal(await focusedId(page), await controlIdOf(page, 59, "-text"));
+    assert.deepEqual(await positions(), scrolledAgain);
     assert.deepEqual(pageErrors, []);
     await page.close();
   });
