@@ -195,9 +195,10 @@ function restoreFrameScroll() {
 // inside a keystroke that is the largest part of the work on a long project. A
 // user scrolls the frame only with the pointer over it or the focus inside it,
 // so the position is read live then, and otherwise the one noted when the
-// pointer or the focus left the frame still holds. (The frame's own scroll
-// events would be simpler, but WebKit delivers none to the editor from a
-// frame that may run no script.)
+// pointer left the frame or the focus came back to the editor still holds.
+// (The frame's own scroll events, or focus and blur on the frame element, would
+// be simpler, but WebKit delivers none of them to the editor from a frame that
+// may run no script.)
 let frameScrollNoted = { x: 0, y: 0 };
 let pointerOverFrame = false;
 
@@ -818,7 +819,7 @@ function registerHandlers() {
   elements.previewFrame.addEventListener("load", restoreFrameScroll);
   elements.previewFrame.addEventListener("pointerenter", trackFramePointer);
   elements.previewFrame.addEventListener("pointerleave", trackFramePointer);
-  elements.previewFrame.addEventListener("blur", noteFrameScroll);
+  document.addEventListener("focusin", noteFrameScroll);
   document.getElementById("new-project-button").addEventListener("click", startNewProject);
   document.getElementById("save-project-button").addEventListener("click", saveProject);
   document.getElementById("load-project-button").addEventListener("click", loadProject);
