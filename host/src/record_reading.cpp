@@ -166,11 +166,11 @@ std::string invalid_type(const std::string& found, Shape expected) {
 // same name may still replace it.
 class Binder {
 public:
-  // Binds the whole text as a record of shape `root`.
-  Binder(Shape root, void* target) : root_{root, target} {}
+  // Binds the whole text, `text_size` bytes, as a record of shape `root`.
+  Binder(Shape root, void* target, std::size_t text_size) : root_{root, target}, text_size_(text_size) {}
   // Binds member `key` of the top-level object as a record of shape `shape`.
-  Binder(Shape shape, void* target, std::string_view key, bool& found, std::string& failure)
-      : root_{shape, target}, key_(key), argument_found_(&found), argument_failure_(&failure) {}
+  Binder(Shape shape, void* target, std::size_t text_size, std::string_view key, bool& found, std::string& failure)
+      : root_{shape, target}, text_size_(text_size), key_(key), argument_found_(&found), argument_failure_(&failure) {}
 
   const std::string& failure() const { return failure_; }
 
@@ -233,6 +233,7 @@ private:
   bool fail(std::string reason, bool inside_new_container);
 
   Slot root_;
+  std::size_t text_size_;
   bool root_taken_ = false;
   std::string_view key_;
   bool* argument_found_ = nullptr;
@@ -351,6 +352,13 @@ bool Binder::start(bool is_array) {
   }
   const bool fits = is_array ? is_list(slot.shape) : is_record(slot.shape);
   if (!fits) return fail(invalid_type(is_array ? "sequence" : "map", slot.shape), true);
+  if (slot.shape == Shape::Blocks) {
+    // Room for one block per 400 bytes of text, about what a block with a
+    // few texts takes: large projects then rarely grow the list by copying
+    // it into fresh memory, and the room stays below what the allocator
+    // would map anew for every call.
+    static_cast<std::vector<Block>*>(slot.target)->reserve(text_size_ / 400);
+  }
   frames_.push_back(Frame{slot.shape, slot.target});
   return true;
 }
@@ -401,7 +409,7 @@ constexpr Shape shape_of() {
 }  // namespace
 
 ReadFailure read_project_text(std::string_view json_text, Project& project) {
-  Binder binder(Shape::Project, &project);
+  Binder binder(Shape::Project, &project, json_text.size());
   json::Input input(json_text);
   if (json::parse_strict(json_text, input, binder)) return {};
   return binder.failure().empty() ? "not one valid JSON text" : binder.failure();
@@ -411,7 +419,7 @@ template <typename Record>
 Argument<Record> read_argument(std::string_view args_json, std::string_view key) {
   Argument<Record> argument;
   bool found = false;
-  Binder binder(shape_of<Record>(), &argument.record, key, found, argument.reason);
+  Binder binder(shape_of<Record>(), &argument.record, args_json.size(), key, found, argument.reason);
   json::Input input(args_json);
   if (!json::parse_strict(args_json, input, binder) || !found) return Argument<Record>{};
   argument.status = argument.reason.empty() ? Argument<Record>::Status::Read : Argument<Record>::Status::Unreadable;

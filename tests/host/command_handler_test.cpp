@@ -120,6 +120,24 @@ TEST(CommandHandler, IgnoresExtraMembersInsideAndBesideTheArgument) {
   EXPECT_EQ(cancel.requests().size(), 1u);
 }
 
+// As in the page's own objects, the last member of a name counts; a refused
+// earlier one must not disturb the reading of the rest of the object.
+TEST(CommandHandler, TheLastArgumentOfANameCounts) {
+  const std::string refused_deep_inside =
+      R"({"metadata": )" + kMetadata + R"(, "blocks": [{"id": 1, "rows": [["a"], [{"b": [2]}]]}, {}], "x": {"y": [3]}})";
+  const std::string valid = R"({"metadata": )" + kMetadata + R"(, "blocks": [{"id": "a", "type": "b"}]})";
+  const auto answer = [](const std::string& args) {
+    ScriptedDialogs cancel(std::nullopt);
+    return handle_command("save_project_dialog", args, cancel, AppContext{});
+  };
+  EXPECT_EQ(answer(R"({"project": )" + refused_deep_inside + R"(, "other": [], "project": )" + valid + "}").value,
+            R"({"message":"Zapis projektu anulowany."})");
+  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": )" + refused_deep_inside + "}").value,
+            kSaveProject + "invalid type: integer `1`, expected a string");
+  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": null})").value,
+            kSaveProject + "invalid type: null, expected struct Project");
+}
+
 TEST(CommandHandler, CommandsWithoutArgumentIgnoreWhateverTheyAreGiven) {
   for (const char* name : {"load_project_dialog", "select_image_file"}) {
     for (const char* args : {"{}", "[1, 2]", "null", "not json", R"({"project": 5})"}) {
