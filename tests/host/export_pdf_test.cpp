@@ -24,22 +24,35 @@ using testing_support::write_file;
 
 // Every export of this test program makes its temporary directory here, so
 // that "removed on every outcome" can be checked by looking. GLib reads
-// TMPDIR once, so it is set before any test runs.
-const std::string kTemporaryRoot = [] {
-  std::string pattern = "/tmp/orvelle-export-tmp-XXXXXX";
-  const std::string root = ::mkdtemp(pattern.data());
-  ::setenv("TMPDIR", root.c_str(), 1);
-  return root;
-}();
+// TMPDIR once, so it is set before any test runs; the folder goes again
+// when the program ends.
+class TemporaryRoot {
+public:
+  TemporaryRoot() {
+    std::string pattern = "/tmp/orvelle-export-tmp-XXXXXX";
+    path_ = ::mkdtemp(pattern.data());
+    ::setenv("TMPDIR", path_.c_str(), 1);
+  }
+  ~TemporaryRoot() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
 
-// kTemporaryRoot + "/.tmp" + six letters or digits.
+private:
+  std::string path_;
+};
+
+const TemporaryRoot kTemporaryRoot;
+
+// The temporary root, "/.tmp" and six letters or digits.
 bool is_export_folder_name(const std::string& path) {
-  const std::string prefix = kTemporaryRoot + "/.tmp";
+  const std::string prefix = kTemporaryRoot.path() + "/.tmp";
   if (path.size() != prefix.size() + 6 || path.rfind(prefix, 0) != 0) return false;
   return std::all_of(path.begin() + prefix.size(), path.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-bool temporary_root_is_empty() { return std::filesystem::is_empty(kTemporaryRoot); }
+bool temporary_root_is_empty() { return std::filesystem::is_empty(kTemporaryRoot.path()); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
