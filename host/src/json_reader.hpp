@@ -19,7 +19,8 @@ public:
   Ch Peek() const { return at_ == end_ ? '\0' : *at_; }
   Ch Take() { return at_ == end_ ? '\0' : *at_++; }
   std::size_t Tell() const { return static_cast<std::size_t>(at_ - begin_); }
-  // Writing is never used by a reader that copies its strings.
+  // RapidJSON's reader needs these to compile; it only calls them when
+  // parsing in place, which we never do.
   Ch* PutBegin() { return nullptr; }
   void Put(Ch) {}
   void Flush() {}

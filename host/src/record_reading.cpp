@@ -1,6 +1,5 @@
 #include "record_reading.hpp"
 
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <type_traits>
