@@ -116,8 +116,10 @@ test('image files are served to the preview by absolute path, and nothing else',
 });
 
 test('no frame but the top page can reach the host, and the preview runs no script', async () => {
+  // The page sandboxes its preview; the host's policy must hold without that too.
   const reach = await editor.run(`
     const frame = document.getElementById('html-preview-frame');
+    frame.removeAttribute('sandbox');
     frame.srcdoc = '<p id="marker">x</p><script>parent.document.title = "skrypt";</script>' +
       '<img src="nothing.png" onerror="parent.document.title = \\'atrybut\\'">' +
       '<a id="js-link" href="javascript:parent.document.title = \\'link\\'">l</a>';
@@ -141,7 +143,9 @@ test('no frame but the top page can reach the host, and the preview runs no scri
 });
 
 test('the view never leaves the page: links, scripts and reloads are refused', async () => {
-  await editor.run(`window.stillHere = true;`);
+  // Without the page's own sandbox on the preview, so that the host's guard is what is tested.
+  await editor.run(`window.stillHere = true;
+    document.getElementById('html-preview-frame').removeAttribute('sandbox');`);
   const attempts = [
     `document.getElementById('html-preview-frame').srcdoc = '<a id="l" href="https://example.org/">x</a>';
      const frame = document.getElementById('html-preview-frame');

@@ -41,6 +41,8 @@ WebKitWebView* create_web_view(WebKitUserContentManager* content_manager, bool a
   g_autoptr(WebKitWebContext) context = webkit_web_context_new();
   register_app_scheme(context);
   webkit_web_context_set_automation_allowed(context, automation);
+  // One local page and no browsing: no memory cache of pages and resources.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   // The host keeps nothing between runs, and neither does the engine.
   g_autoptr(WebKitNetworkSession) session = webkit_network_session_new_ephemeral();
   // A form editor gains nothing from GPU compositing; without it the web

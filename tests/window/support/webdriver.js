@@ -34,6 +34,8 @@ export async function startSession(binary, env = {}) {
     env: { ...process.env, ...env },
     stdio: ['ignore', 'ignore', 'inherit'],
   });
+  // The driver ends the app with the session; it must not outlive a failed run.
+  process.on('exit', () => driver.kill());
   const base = `http://127.0.0.1:${port}`;
   for (let attempt = 0; ; attempt++) {
     try {
