@@ -134,8 +134,9 @@ bool replace_file_safely(const std::string& path, std::string_view bytes) {
     // Someone created it meanwhile: replace it like any existing file.
     if (errno != EEXIST || ::stat(target->c_str(), &info) != 0) return false;
   }
-  // A rename would swap a directory or a device for a plain file.
-  if (!S_ISREG(info.st_mode)) return false;
+  // A rename would swap a directory or a device for a plain file, and would
+  // replace a file that its owner made read-only.
+  if (!S_ISREG(info.st_mode) || ::access(target->c_str(), W_OK) != 0) return false;
   return replace_existing_file(*target, info, bytes);
 }
 
