@@ -275,7 +275,7 @@ function removeBlock(index) {
 function moveBlock(index, step) {
   const target = index + step;
   const { blocks } = project;
-  if (index < 0 || target < 0 || target >= blocks.length) {
+  if (index < 0 || index >= blocks.length || target < 0 || target >= blocks.length) {
     return;
   }
   [blocks[index], blocks[target]] = [blocks[target], blocks[index]];
@@ -289,6 +289,9 @@ function handleBlockListClick(event) {
     return;
   }
   const index = Number(actionElement.dataset.blockIndex);
+  if (!Number.isInteger(index)) {
+    return;
+  }
   if (actionElement.dataset.action === "remove") {
     removeBlock(index);
   } else {
