@@ -363,7 +363,16 @@ describe("editing in the editor page", () => {
           document.getElementById("html-preview-source").scrollTop !== old.source,
         before,
       );
-      return positions();
+      // Wheel scrolling may be animated: wait until the position settles.
+      let last = await positions();
+      for (;;) {
+        await page.waitForTimeout(150);
+        const now = await positions();
+        if (now.frame === last.frame && now.source === last.source) {
+          return now;
+        }
+        last = now;
+      }
     };
     const typeAtEndOfLastParagraph = async (text) => {
       await page.keyboard.press("End");
