@@ -18,7 +18,7 @@ test('closing the window the way a window manager does ends the app with status 
   const { app, ended } = start();
   const window = execFileSync('xdotool',
     ['search', '--sync', '--onlyvisible', '--pid', String(app.pid), '--name', '^Orvelle$'],
-    { encoding: 'utf8' }).trim().split('\n')[0];
+    { encoding: 'utf8', timeout: 60_000 }).trim().split('\n')[0];
   const geometry = execFileSync('xdotool', ['getwindowgeometry', window], { encoding: 'utf8' });
   assert.match(geometry, /Geometry: 1400x950/);
 
