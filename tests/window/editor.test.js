@@ -6,6 +6,7 @@ import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { openEditor, buildDir, repoDir, scratchDir } from './support/editor-window.js';
+import { dragFileOnto } from './support/drag-file.js';
 import { createDefaultProject } from '../../src/js/default-project.js';
 import { validateProject } from '../../src/js/validator.js';
 
@@ -169,4 +170,20 @@ test('the view never leaves the page: links, scripts and reloads are refused', a
     assert.equal(state[1], true, attempt);
     assert.equal(state[2], 'about:srcdoc', attempt);
   }
+});
+
+test('a file dropped on the window changes nothing, not even a text field', async () => {
+  const dropped = join(scratchDir(), 'upuszczony.txt');
+  writeFileSync(dropped, 'plik');
+  const title = await editor.run(`
+    window.stillHere = true;
+    const field = document.getElementById('document-title');
+    field.value = '';
+    const box = field.getBoundingClientRect();
+    return [box.x + 20, box.y + box.height / 2];`);
+  await dragFileOnto(dropped, title);
+  await dragFileOnto(dropped, [700, 20]);
+  const state = await editor.run(
+    `return [location.href, window.stillHere === true, document.getElementById('document-title').value];`);
+  assert.deepEqual(state, ['orvelle://app/index.html', true, '']);
 });
