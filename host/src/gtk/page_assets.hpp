@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "gtk/gobject_ptr.hpp"
+#include "gtk/bytes_ptr.hpp"
 
 namespace orvelle::gtk {
 
