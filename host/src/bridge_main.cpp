@@ -3,10 +3,12 @@
 #include <iostream>
 #include <string>
 
+#include "allocator_tuning.hpp"
 #include "app_context.hpp"
 #include "bridge_runner.hpp"
 
 int main() {
+  orvelle::keep_large_blocks_between_commands();
   std::ios::sync_with_stdio(false);
   // D and R of the renderer search come from this executable, as in the app.
   const orvelle::AppContext context = orvelle::current_app_context();

@@ -1,10 +1,12 @@
 // Orvelle: one window with the editor page, the host commands behind it.
 #include <memory>
 
+#include "allocator_tuning.hpp"
 #include "gtk/application.hpp"
 #include "gtk/gtk_file_dialogs.hpp"
 
 int main() {
+  orvelle::keep_large_blocks_between_commands();
   return orvelle::gtk::run_application({
       .make_dialogs = [](GtkWindow* window) -> std::unique_ptr<orvelle::FileDialogs> {
         return std::make_unique<orvelle::gtk::GtkFileDialogs>(window);

@@ -1,0 +1,38 @@
+#include "allocator_tuning.hpp"
+
+#include <malloc.h>
+
+namespace orvelle {
+
+namespace {
+
+// A project of about 20 MB needs blocks of its own size (file text, output
+// text) and a peak of about 100 MB for a load and a save. With glibc's
+// defaults such blocks are mapped for each command and unmapped after it
+// (or, once the sliding threshold has risen, trimmed off the heap top), and
+// touching fresh pages again cost more than the parsing and writing did.
+//
+// Blocks up to 64 MiB come from the heap, where a freed one serves the next
+// command; a larger one (a project of many tens of MB) is still mapped and
+// returned as soon as it is freed, so one huge file leaves nothing behind.
+// Setting the threshold also stops glibc's sliding threshold, which would
+// otherwise change the behaviour after the first command.
+constexpr int largest_heap_block = 64 << 20;
+// After a command, up to 64 MiB of free memory stays at the heap top for the
+// next one; whatever is free beyond that is given back. This bounds what an
+// idle app holds (measured: about 25 MB more than with the defaults after a
+// 20 MB project), instead of keeping the peak of the largest command ever.
+constexpr int kept_free_memory = 64 << 20;
+
+}  // namespace
+
+void keep_large_blocks_between_commands() {
+  ::mallopt(M_MMAP_THRESHOLD, largest_heap_block);
+  // Trimming starts once more than this is free at the top, and then keeps
+  // exactly the pad: together they keep at most the bound, never less when
+  // there was that much.
+  ::mallopt(M_TRIM_THRESHOLD, kept_free_memory);
+  ::mallopt(M_TOP_PAD, kept_free_memory);
+}
+
+}  // namespace orvelle
