@@ -1,13 +1,15 @@
 // Loads and saves one project file through the host's command handler, as
 // the app does, with the dialogs answered by a script. Prints one JSON line:
-// the processor seconds of every load and every save.
-//   project_io_bench <project file> <scratch folder> [rounds]
+// the processor seconds of every load and every save. It sets up malloc as
+// orvelle and orvelle-bridge do, unless told to keep glibc's defaults.
+//   project_io_bench <project file> <scratch folder> [rounds] [glibc-defaults]
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "allocator_tuning.hpp"
 #include "command_handler.hpp"
 #include "file_access.hpp"
 #include "scripted_dialogs.hpp"
@@ -36,7 +38,10 @@ std::string json_list(const std::vector<double>& times) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) fail("usage: project_io_bench <project file> <scratch folder> [rounds]");
+  if (argc < 3) fail("usage: project_io_bench <project file> <scratch folder> [rounds] [glibc-defaults]");
+  const bool glibc_defaults = argc > 4 && std::string(argv[4]) == "glibc-defaults";
+  if (argc > 4 && !glibc_defaults) fail(std::string("unknown option: ") + argv[4]);
+  if (!glibc_defaults) orvelle::keep_large_blocks_between_commands();
   const std::string fixture = argv[1];
   const std::string saved = std::string(argv[2]) + "/saved.json";
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 7;

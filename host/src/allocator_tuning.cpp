@@ -28,9 +28,8 @@ constexpr int kept_free_memory = 64 << 20;
 
 void keep_large_blocks_between_commands() {
   ::mallopt(M_MMAP_THRESHOLD, largest_heap_block);
-  // Trimming starts once more than this is free at the top, and then keeps
-  // exactly the pad: together they keep at most the bound, never less when
-  // there was that much.
+  // glibc trims once more than the threshold is free at the heap top, down
+  // to the pad: so the top holds up to the bound, and no more.
   ::mallopt(M_TRIM_THRESHOLD, kept_free_memory);
   ::mallopt(M_TOP_PAD, kept_free_memory);
 }
