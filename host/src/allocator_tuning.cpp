@@ -13,7 +13,7 @@ namespace {
 // touching fresh pages again cost more than the parsing and writing did.
 //
 // Blocks up to 64 MiB come from the heap, where a freed one serves the next
-// command; a larger one (a project of many tens of MB) is still mapped and
+// command; a larger one (a project over about 60 MB) is still mapped and
 // returned as soon as it is freed, so one huge file leaves nothing behind.
 // Setting the threshold also stops glibc's sliding threshold, which would
 // otherwise change the behaviour after the first command.
@@ -29,7 +29,9 @@ constexpr int kept_free_memory = 64 << 20;
 void keep_large_blocks_between_commands() {
   ::mallopt(M_MMAP_THRESHOLD, largest_heap_block);
   // glibc trims once more than the threshold is free at the heap top, down
-  // to the pad: so the top holds up to the bound, and no more.
+  // to the pad: so the top holds up to the bound, and no more. The pad also
+  // makes the heap grow by that much address space at a time; pages nobody
+  // touched cost no memory.
   ::mallopt(M_TRIM_THRESHOLD, kept_free_memory);
   ::mallopt(M_TOP_PAD, kept_free_memory);
 }
