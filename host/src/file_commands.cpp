@@ -37,9 +37,12 @@ CommandAnswer load_project_dialog(FileDialogs& dialogs) {
   if (!path) return null_answer();
 
   auto text = read_whole_file(*path);
-  if (!text || !is_valid_utf8(*text)) return failed("Nie udało się odczytać pliku: " + display_text(*path));
+  const std::string unreadable = "Nie udało się odczytać pliku: " + display_text(*path);
+  if (!text) return failed(unreadable);
   const auto project = parse_project_file_text(*text);
-  if (!project) return failed("Niepoprawna struktura projektu JSON.");
+  // The reader checks UTF-8 itself; only a refused text needs the check
+  // again, to tell an unreadable file from a malformed project.
+  if (!project) return failed(is_valid_utf8(*text) ? "Niepoprawna struktura projektu JSON." : unreadable);
   // Let the answer reuse the file's memory: fresh pages are dear.
   text.reset();
   return CommandAnswer{true, project_json_value(*project)};
@@ -56,7 +59,7 @@ CommandAnswer save_html_dialog(const SaveHtmlPayload& payload, FileDialogs& dial
 
 CommandAnswer select_image_file(FileDialogs& dialogs) {
   const auto path = dialogs.choose(dialog_request(DialogRequest::Kind::Open, "Wstaw obraz z dysku", "Obrazy",
-                                                  {"png", "jpg", "jpeg", "gif", "bmp", "svg", "webp", "tif", "tiff"}));
+                                                  {kImageFileExtensions.begin(), kImageFileExtensions.end()}));
   if (!path) return null_answer();
   return text_answer(display_text(*path));
 }

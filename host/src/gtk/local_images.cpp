@@ -3,16 +3,13 @@
 #include <gio/gio.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <string>
 
+#include "file_commands.hpp"
+
 namespace orvelle::gtk {
 namespace {
-
-// The extensions that the image picker's filter offers.
-constexpr std::array<std::string_view, 9> kImageExtensions{
-    "png", "jpg", "jpeg", "gif", "bmp", "svg", "webp", "tif", "tiff"};
 
 bool has_image_extension(std::string_view path) {
   const auto dot = path.rfind('.');
@@ -23,7 +20,7 @@ bool has_image_extension(std::string_view path) {
   std::string extension(path.substr(dot + 1));
   std::ranges::transform(extension, extension.begin(),
                          [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return std::ranges::find(kImageExtensions, extension) != kImageExtensions.end();
+  return std::ranges::find(kImageFileExtensions, extension) != kImageFileExtensions.end();
 }
 
 // The content decides, not the name alone: a text file renamed to .png stays unread.
