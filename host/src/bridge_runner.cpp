@@ -88,14 +88,7 @@ private:
   std::size_t key_end_ = 0;
 };
 
-std::string harness(std::string_view message) {
-  json::Writer writer(json::Writer::Style::Compact);
-  writer.begin_object();
-  writer.key("harness");
-  writer.string(message);
-  writer.end_object();
-  return writer.take();
-}
+std::string harness(std::string_view message) { return json::object_with_string_member("harness", message); }
 
 void write_request(json::Writer& writer, const DialogRequest& request) {
   writer.begin_object();

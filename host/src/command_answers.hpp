@@ -5,7 +5,6 @@
 
 #include "command_handler.hpp"
 #include "json_writer.hpp"
-#include "record_writing.hpp"
 
 namespace orvelle {
 
@@ -15,7 +14,7 @@ inline CommandAnswer failed(std::string text) { return CommandAnswer{false, std:
 
 // `ExportResponse` and `StorageResponse` alike: {"message": ...}.
 inline CommandAnswer message_answer(std::string_view message) {
-  return CommandAnswer{true, message_response_json(message)};
+  return CommandAnswer{true, json::object_with_string_member("message", message)};
 }
 
 inline CommandAnswer null_answer() { return CommandAnswer{true, "null"}; }

@@ -147,4 +147,13 @@ void Writer::raw(std::string_view json_text) {
   out_ += json_text;
 }
 
+std::string object_with_string_member(std::string_view name, std::string_view text) {
+  Writer writer(Writer::Style::Compact);
+  writer.begin_object();
+  writer.key(name);
+  writer.string(text);
+  writer.end_object();
+  return writer.take();
+}
+
 }  // namespace orvelle::json

@@ -50,4 +50,8 @@ private:
 // case, and everything else (non-ASCII and '/' included) as it is.
 void append_quoted(std::string& out, std::string_view text);
 
+// The compact object with one string member, `{"name":"text"}`: the shape of
+// the response records and of the runner's harness messages.
+std::string object_with_string_member(std::string_view name, std::string_view text);
+
 }  // namespace orvelle::json

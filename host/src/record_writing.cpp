@@ -76,13 +76,4 @@ void write_project(json::Writer& writer, const Project& project) {
   writer.end_object();
 }
 
-std::string message_response_json(std::string_view message) {
-  json::Writer writer(json::Writer::Style::Compact);
-  writer.begin_object();
-  writer.key("message");
-  writer.string(message);
-  writer.end_object();
-  return writer.take();
-}
-
 }  // namespace orvelle
