@@ -1,34 +1,18 @@
 // Drags a file from a small GTK window (drag_source.c, as a file manager
 // would offer it) onto the editor window at a point of the page, with real
 // pointer events from xdotool.
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { join } from 'node:path';
 import { setTimeout as delay } from 'node:timers/promises';
 import { buildDir } from './editor-window.js';
-
-const xdotool = (...args) => execFileSync('xdotool', args.map(String), { encoding: 'utf8', timeout: 30_000 });
-
-// Windows that the toolkit creates and destroys meanwhile can make a search or
-// a query fail with BadWindow: such a failure is retried.
-async function windowPosition(name) {
-  for (let attempt = 0; attempt < 50; attempt++) {
-    try {
-      const id = xdotool('search', '--onlyvisible', '--name', name).trim().split('\n')[0];
-      const [, x, y] = xdotool('getwindowgeometry', id).match(/Position: (\d+),(\d+)/);
-      return { id, x: Number(x), y: Number(y) };
-    } catch {
-      await delay(100);
-    }
-  }
-  throw new Error(`no window named ${name}`);
-}
+import { findWindow, xdotool } from './x-windows.js';
 
 export async function dragFileOnto(file, [pageX, pageY]) {
   const source = spawn(join(buildDir, 'orvelle-drag-source'), [file], { stdio: 'ignore' });
   try {
-    const from = await windowPosition('^drag-source$');
+    const from = await findWindow('^drag-source$');
     xdotool('windowmove', '--sync', from.id, 1420, 600);
-    const editor = await windowPosition('^Orvelle$');
+    const editor = await findWindow('^Orvelle$');
     const [startX, startY] = [1480, 650];
     const [endX, endY] = [editor.x + pageX, editor.y + pageY];
     await delay(300);

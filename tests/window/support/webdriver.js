@@ -13,11 +13,15 @@ async function freePort() {
   return port;
 }
 
+// No single command of the tests takes a minute; one that does has hung.
+const kRequestTimeoutMs = 60_000;
+
 async function request(base, method, path, body) {
   const response = await fetch(base + path, {
     method,
     headers: { 'content-type': 'application/json' },
     body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(kRequestTimeoutMs),
   });
   const answer = await response.json();
   if (!response.ok) {
