@@ -18,21 +18,6 @@ std::string bytes_text(GBytes* bytes) {
   return std::string(data ? data : "", size);
 }
 
-struct Communication {
-  bool finished = false;
-  bool succeeded = false;
-  GBytes* output = nullptr;
-  GBytes* error_output = nullptr;
-  GError* failure = nullptr;
-};
-
-void on_communicated(GObject* source, GAsyncResult* outcome, gpointer data) {
-  auto* communication = static_cast<Communication*>(data);
-  communication->succeeded = g_subprocess_communicate_finish(
-      G_SUBPROCESS(source), outcome, &communication->output, &communication->error_output, &communication->failure);
-  communication->finished = true;
-}
-
 }  // namespace
 
 std::optional<ProcessResult> run_process(const std::string& program, const std::vector<std::string>& arguments,
@@ -57,21 +42,11 @@ std::optional<ProcessResult> run_process(const std::string& program, const std::
   }
 
   g_autoptr(GBytes) no_input = g_bytes_new_static("", 0);
-  Communication communication;
-  // Reads both pipes together, so a full pipe never stalls the child.
-  g_subprocess_communicate_async(child, no_input, nullptr, on_communicated, &communication);
-  // Wait by running this thread's main loop rather than blocking in it: the
-  // window keeps drawing and handling input while the renderer works, as it
-  // does while a file dialog is open.
-  GMainContext* context = g_main_context_ref_thread_default();
-  while (!communication.finished) g_main_context_iteration(context, TRUE);
-  g_main_context_unref(context);
-
-  g_autoptr(GBytes) output = communication.output;
-  g_autoptr(GBytes) error_output = communication.error_output;
-  g_autoptr(GError) communication_failure = communication.failure;
+  g_autoptr(GBytes) output = nullptr;
+  g_autoptr(GBytes) error_output = nullptr;
   ProcessResult result;
-  if (!communication.succeeded) {
+  // communicate() reads both pipes together, so a full pipe never stalls the child.
+  if (!g_subprocess_communicate(child, no_input, nullptr, &output, &error_output, &failure)) {
     // Its pipes can no longer be read, so it could block on them forever:
     // end it, and judge the run as failed.
     g_subprocess_force_exit(child);
