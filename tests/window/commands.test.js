@@ -156,11 +156,18 @@ test('the window stays live while prince works, and the export still answers onc
   editor.answerDialog(join(work, 'raport3'));
   await editor.run(`document.getElementById('status-message').textContent = '';
     document.getElementById('export-pdf-button').click();`);
-  while (!existsSync(join(work, 'prince-started'))) await delay(50);
+  for (let waited = 0; !existsSync(join(work, 'prince-started')); waited += 50) {
+    assert.ok(waited < 30_000, 'prince was never started');
+    await delay(50);
+  }
 
   // Both calls go through the app's own process: they come back only if it is
-  // not stuck waiting for the renderer.
-  const statusMeanwhile = await editor.run(`return document.getElementById('status-message').textContent;`);
+  // not stuck waiting for the renderer. The driver's screenshot waits for the
+  // next change to be painted, so the page changes first, as it does when the
+  // user types meanwhile.
+  const statusMeanwhile = await editor.run(`
+    document.getElementById('document-title').value = 'Raport w trakcie eksportu';
+    return document.getElementById('status-message').textContent;`);
   const screenshot = await editor.session.screenshot();
   assert.equal(existsSync(join(work, 'prince-finished')), false, 'prince is still at work');
   assert.equal(statusMeanwhile, '');
