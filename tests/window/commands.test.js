@@ -161,17 +161,15 @@ test('the window stays live while prince works, and the export still answers onc
     await delay(50);
   }
 
-  // Both calls go through the app's own process: they come back only if it is
-  // not stuck waiting for the renderer. The driver's screenshot waits for the
-  // next change to be painted, so the page changes first, as it does when the
-  // user types meanwhile.
-  const statusMeanwhile = await editor.run(`
-    document.getElementById('document-title').value = 'Raport w trakcie eksportu';
+  // The call goes through the app's own process, and the page draws two
+  // frames meanwhile: both happen only if the app is not stuck waiting for the
+  // renderer. (The driver's screenshot is no measure here: on this engine it
+  // waits for the page's next painted change.)
+  const meanwhile = await editor.run(`
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
     return document.getElementById('status-message').textContent;`);
-  const screenshot = await editor.session.screenshot();
   assert.equal(existsSync(join(work, 'prince-finished')), false, 'prince is still at work');
-  assert.equal(statusMeanwhile, '');
-  assert.equal(screenshot.subarray(1, 4).toString(), 'PNG');
+  assert.equal(meanwhile, '');
 
   writeFileSync(join(work, 'prince-go'), '');
   const status = await editor.waitFor(`return document.getElementById('status-message').textContent;`);
