@@ -21,7 +21,7 @@ namespace {
 constexpr int kClientWidth = 1400;
 constexpr int kClientHeight = 950;
 
-// What the window's commands need for as long as the window lives.
+// What the window keeps for as long as it lives.
 struct WindowState {
   std::shared_ptr<CommandWorker> commands;
   bool page_loaded = false;
