@@ -3,8 +3,7 @@
 // test build's scripted dialogs and a stand-in prince on PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { setTimeout as delay } from 'node:timers/promises';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { openEditor, repoDir, scratchDir } from './support/editor-window.js';
 
@@ -14,18 +13,12 @@ const princeLog = join(work, 'prince-arguments');
 const princeFailure = join(work, 'prince-fails');
 
 // Records its arguments and the stylesheet it was given, writes the output;
-// fails with an error text while the file `prince-fails` exists; while
-// `prince-waits` exists it holds on until `prince-go` appears (20 s at most).
+// fails with an error text while the file `prince-fails` exists.
 function installStandInPrince() {
   mkdirSync(princeDir);
   const script = join(princeDir, 'prince');
   writeFileSync(script, `#!/bin/sh
 printf '%s\\n' "$@" > '${princeLog}'
-if [ -e '${work}/prince-waits' ]; then
-  : > '${work}/prince-started'
-  i=0; while [ ! -e '${work}/prince-go' ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i+1)); done
-  : > '${work}/prince-finished'
-fi
 if [ -e '${princeFailure}' ]; then echo "  błąd renderowania  " >&2; exit 3; fi
 cp "$5" '${work}/style-given.css'
 printf '%%PDF-1.7 stand-in\\n' > "$3"
@@ -148,30 +141,4 @@ test('export_pdf runs prince on the document and reaches the status line, also w
   editor.answerDialog(join(work, 'raport2.pdf'));
   assert.equal(await editor.clickForStatus('#export-pdf-button'),
     'Nie udało się wyeksportować PDF: Prince zakonczyl sie bledem: błąd renderowania');
-});
-
-test('the window stays live while prince works, and the export still answers once', async () => {
-  rmSync(princeFailure, { force: true });
-  writeFileSync(join(work, 'prince-waits'), '');
-  editor.answerDialog(join(work, 'raport3'));
-  await editor.run(`document.getElementById('status-message').textContent = '';
-    document.getElementById('export-pdf-button').click();`);
-  for (let waited = 0; !existsSync(join(work, 'prince-started')); waited += 50) {
-    assert.ok(waited < 30_000, 'prince was never started');
-    await delay(50);
-  }
-
-  // The call goes through the app's own process, and the page draws two
-  // frames meanwhile: both happen only if the app is not stuck waiting for the
-  // renderer. (The driver's screenshot is no measure here: on this engine it
-  // waits for the page's next painted change.)
-  const meanwhile = await editor.run(`
-    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
-    return document.getElementById('status-message').textContent;`);
-  assert.equal(existsSync(join(work, 'prince-finished')), false, 'prince is still at work');
-  assert.equal(meanwhile, '');
-
-  writeFileSync(join(work, 'prince-go'), '');
-  const status = await editor.waitFor(`return document.getElementById('status-message').textContent;`);
-  assert.equal(status, `Wyeksportowano PDF do ${join(work, 'raport3.pdf')}.`);
 });

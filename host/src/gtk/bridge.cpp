@@ -2,7 +2,6 @@
 
 #include <gio/gio.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -54,44 +53,30 @@ std::string reply_text(const CommandAnswer& answer) {
   return (answer.ok ? "1" : "0") + answer.value;
 }
 
-void answer(WebKitScriptMessageReply* reply, JSCContext* js_context, const CommandAnswer& answer) {
-  const std::string text = reply_text(answer);
-  g_autoptr(JSCValue) value = jsc_value_new_string(js_context, text.c_str());
-  webkit_script_message_reply_return_value(reply, value);
-}
-
-// The call is answered later, when the worker has run it; the reply and the
-// script context are kept until then.
 gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                     WebKitScriptMessageReply* reply, gpointer user_data) {
-  JSCContext* js_context = jsc_value_get_context(message);
+  const auto& run = *static_cast<CommandRunner*>(user_data);
   const auto name = string_member(message, "command");
   const auto args = string_member(message, "args");
-  if (!name || !args) {
-    answer(reply, js_context, CommandAnswer{false, "invalid bridge call"});
-    return TRUE;
-  }
-  auto& worker = **static_cast<std::shared_ptr<CommandWorker>*>(user_data);
-  webkit_script_message_reply_ref(reply);
-  g_object_ref(js_context);
-  worker.submit(*name, *args, [reply, js_context](const CommandAnswer& command_answer) {
-    answer(reply, js_context, command_answer);
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(js_context);
-  });
+  const CommandAnswer answer =
+      name && args ? run(*name, *args) : CommandAnswer{false, "invalid bridge call"};
+
+  const std::string text = reply_text(answer);
+  g_autoptr(JSCValue) value = jsc_value_new_string(jsc_value_get_context(message), text.c_str());
+  webkit_script_message_reply_return_value(reply, value);
   return TRUE;
 }
 
-void free_worker(gpointer worker, GClosure*) { delete static_cast<std::shared_ptr<CommandWorker>*>(worker); }
+void free_runner(gpointer runner, GClosure*) { delete static_cast<CommandRunner*>(runner); }
 
 }  // namespace
 
-void install_bridge(WebKitUserContentManager* content_manager, std::shared_ptr<CommandWorker> worker) {
+void install_bridge(WebKitUserContentManager* content_manager, CommandRunner run) {
   // The signal must be connected before the handler is registered.
   g_signal_connect_data(content_manager,
                         (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
-                        G_CALLBACK(on_message), new std::shared_ptr<CommandWorker>(std::move(worker)),
-                        free_worker, G_CONNECT_DEFAULT);
+                        G_CALLBACK(on_message), new CommandRunner(std::move(run)), free_runner,
+                        G_CONNECT_DEFAULT);
   webkit_user_content_manager_register_script_message_handler_with_reply(
       content_manager, kHandlerName, kBridgeWorld);
 

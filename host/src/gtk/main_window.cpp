@@ -10,9 +10,7 @@
 #include "command_handler.hpp"
 #include "gtk/app_scheme.hpp"
 #include "gtk/bridge.hpp"
-#include "gtk/command_worker.hpp"
 #include "gtk/drop_guard.hpp"
-#include "gtk/main_thread_dialogs.hpp"
 #include "gtk/navigation_guard.hpp"
 
 namespace orvelle::gtk {
@@ -21,21 +19,22 @@ namespace {
 constexpr int kClientWidth = 1400;
 constexpr int kClientHeight = 950;
 
-// What the window keeps for as long as it lives.
+// What the window's commands need for as long as the window lives.
 struct WindowState {
-  std::shared_ptr<CommandWorker> commands;
+  std::unique_ptr<FileDialogs> dialogs;
+  AppContext app_context = current_app_context();
+  int commands_running = 0;
   bool page_loaded = false;
   StartFailure on_start_failure;
 };
 
-// The page's commands run on the worker thread; their dialogs still show on
-// the main thread, above `window`.
-std::shared_ptr<CommandWorker> command_worker(const ShellOptions& options, GtkWindow* window) {
-  std::shared_ptr<FileDialogs> dialogs = std::make_unique<MainThreadDialogs>(options.make_dialogs(window));
-  return std::make_shared<CommandWorker>(
-      [dialogs, app_context = current_app_context()](std::string_view name, std::string_view args_json) {
-        return handle_command(name, args_json, *dialogs, app_context);
-      });
+CommandRunner command_runner(WindowState& state) {
+  return [&state](std::string_view name, std::string_view args_json) {
+    ++state.commands_running;
+    CommandAnswer answer = handle_command(name, args_json, *state.dialogs, state.app_context);
+    --state.commands_running;
+    return answer;
+  };
 }
 
 WebKitWebView* create_web_view(WebKitUserContentManager* content_manager, bool automation) {
@@ -56,10 +55,10 @@ WebKitWebView* create_web_view(WebKitUserContentManager* content_manager, bool a
                                       "is-controlled-by-automation", automation, nullptr));
 }
 
-// A command may be waiting for Prince or for a dialog on the worker thread;
-// closing the window must still end the run at once.
+// A command's dialog runs in a nested main loop under the command's call;
+// closing the window then must still end the run at once.
 gboolean on_close_request(GtkWindow*, gpointer user_data) {
-  if (static_cast<WindowState*>(user_data)->commands->busy()) std::_Exit(EXIT_SUCCESS);
+  if (static_cast<WindowState*>(user_data)->commands_running > 0) std::_Exit(EXIT_SUCCESS);
   return FALSE;
 }
 
@@ -79,14 +78,14 @@ GtkWidget* create_main_window(const ShellOptions& options, StartFailure on_start
   gtk_window_set_title(GTK_WINDOW(window), "Orvelle");
   gtk_window_set_default_size(GTK_WINDOW(window), kClientWidth, kClientHeight);
 
-  auto* state = new WindowState{.commands = command_worker(options, GTK_WINDOW(window)),
+  auto* state = new WindowState{.dialogs = options.make_dialogs(GTK_WINDOW(window)),
                                 .on_start_failure = std::move(on_start_failure)};
   g_object_set_data_full(G_OBJECT(window), "orvelle-window-state", state,
                          [](gpointer data) { delete static_cast<WindowState*>(data); });
   g_signal_connect(window, "close-request", G_CALLBACK(on_close_request), state);
 
   g_autoptr(WebKitUserContentManager) content_manager = webkit_user_content_manager_new();
-  install_bridge(content_manager, state->commands);
+  install_bridge(content_manager, command_runner(*state));
   WebKitWebView* view = create_web_view(content_manager, bool(options.enable_automation));
   guard_navigation(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
