@@ -8,16 +8,17 @@ namespace {
 
 constexpr std::uint64_t kEveryByte(unsigned char value) { return 0x0101010101010101ULL * value; }
 
-// True when one of the eight bytes of `word` is below 0x20, '"' or '\':
-// the bit tricks for "has a zero byte" and "has a byte less than n".
+// Nonzero when a byte of `word` is below `limit` (at most 0x80): the bit
+// trick for "has a byte less than n".
+constexpr std::uint64_t has_byte_below(std::uint64_t word, unsigned char limit) {
+  return (word - kEveryByte(limit)) & ~word & kEveryByte(0x80);
+}
+
+// True when one of the eight bytes of `word` is below 0x20, '"' or '\': a
+// byte equal to c is one that XOR with c turns into a byte below 1.
 bool word_needs_escape(std::uint64_t word) {
-  const std::uint64_t high = kEveryByte(0x80);
-  const std::uint64_t control = (word - kEveryByte(0x20)) & ~word & high;
-  const std::uint64_t quote = (word ^ kEveryByte('"'));
-  const std::uint64_t backslash = (word ^ kEveryByte('\\'));
-  const std::uint64_t has_quote = (quote - kEveryByte(0x01)) & ~quote & high;
-  const std::uint64_t has_backslash = (backslash - kEveryByte(0x01)) & ~backslash & high;
-  return (control | has_quote | has_backslash) != 0;
+  return (has_byte_below(word, 0x20) | has_byte_below(word ^ kEveryByte('"'), 1) |
+          has_byte_below(word ^ kEveryByte('\\'), 1)) != 0;
 }
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
@@ -86,22 +87,22 @@ void Writer::before_value() {
     after_key_ = false;
     return;
   }
-  if (open_.empty()) return;  // the top-level value
-  if (open_.back()) out_ += ',';
-  open_.back() = true;
-  if (style_ == Style::Pretty) new_line(open_.size());
+  if (has_entries_.empty()) return;  // the top-level value
+  if (has_entries_.back()) out_ += ',';
+  has_entries_.back() = true;
+  if (style_ == Style::Pretty) new_line(has_entries_.size());
 }
 
 void Writer::open(char bracket) {
   before_value();
   out_ += bracket;
-  open_.push_back(false);
+  has_entries_.push_back(false);
 }
 
 void Writer::close(char bracket) {
-  const bool had_entries = open_.back();
-  open_.pop_back();
-  if (had_entries && style_ == Style::Pretty) new_line(open_.size());
+  const bool had_entries = has_entries_.back();
+  has_entries_.pop_back();
+  if (had_entries && style_ == Style::Pretty) new_line(has_entries_.size());
   out_ += bracket;
 }
 

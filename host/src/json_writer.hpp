@@ -41,7 +41,7 @@ private:
 
   Style style_;
   std::string out_;
-  std::vector<char> open_;  // one "has entries" flag per open container
+  std::vector<char> has_entries_;  // one flag per open container
   bool after_key_ = false;
 };
 

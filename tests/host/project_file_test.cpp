@@ -223,9 +223,12 @@ TEST(ProjectWriter, EscapesOnlyQuotesBackslashesAndControlCharacters) {
   Project project = new_project();
   project.metadata.title = "Dzia\xC5\x82 \"\xC4\x84\"";
   project.metadata.author = "a/b\\\b\f\n\r\t\x01\x1f\x7f";
+  // Eight bytes at a time are checked: a backslash alone in its eight.
+  project.metadata.subject = "C:\\Users\\raport";
   const std::string text = project_file_text(project);
   EXPECT_NE(text.find("\"title\": \"Dzia\xC5\x82 \\\"\xC4\x84\\\"\","), std::string::npos);
   EXPECT_NE(text.find(R"("author": "a/b\\\b\f\n\r\t\u0001\u001f)" "\x7f\","), std::string::npos);
+  EXPECT_NE(text.find(R"("subject": "C:\\Users\\raport",)"), std::string::npos);
 }
 
 TEST(ProjectWriter, SavedTextLoadsBackToTheSameProject) {
