@@ -147,15 +147,15 @@ test('the view never leaves the page: links, scripts and reloads are refused', a
   // Without the page's own sandbox on the preview, so that the host's guard is what is tested.
   await editor.run(`window.stillHere = true;
     document.getElementById('html-preview-frame').removeAttribute('sandbox');`);
+  // A link with id "l" shown in the preview and followed there.
+  const followedInPreview = (link) =>
+    `const frame = document.getElementById('html-preview-frame');
+     frame.srcdoc = '${link}';
+     await new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
+     frame.contentDocument.getElementById('l').click();`;
   const attempts = [
-    `document.getElementById('html-preview-frame').srcdoc = '<a id="l" href="https://example.org/">x</a>';
-     const frame = document.getElementById('html-preview-frame');
-     await new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
-     frame.contentDocument.getElementById('l').click();`,
-    `document.getElementById('html-preview-frame').srcdoc = '<a id="l" target="_top" href="./samples/sample-export.html">x</a>';
-     const frame = document.getElementById('html-preview-frame');
-     await new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
-     frame.contentDocument.getElementById('l').click();`,
+    followedInPreview('<a id="l" href="https://example.org/">x</a>'),
+    followedInPreview('<a id="l" target="_top" href="./samples/sample-export.html">x</a>'),
     `window.open('https://example.org/');`,
     `location.href = './samples/sample-export.html';`,
     `location.href = 'data:text/html,<p>obcy</p>';`,
