@@ -22,7 +22,13 @@ function makeBlock(index) {
   const id = `block-${index}`;
   switch (index % 8) {
     case 0:
-      return { id, type: "heading", level: index === 0 ? 1 : 2, text: `Rozdział ${index}`, textAlign: "left" };
+      return {
+        id,
+        type: "heading",
+        level: index === 0 ? 1 : 2,
+        text: `Rozdział ${index}`,
+        textAlign: "left",
+      };
     case 1:
       return { id, type: "paragraph", text: SENTENCE, textAlign: "left", fontSizePt: 11 };
     case 2:
@@ -30,9 +36,22 @@ function makeBlock(index) {
     case 3:
       return { id, type: "numbered-list", items: ["Krok pierwszy", "Krok drugi"] };
     case 4:
-      return { id, type: "image", path: `obrazy/wykres-${index}.png`, alt: "Wykres sprzedaży", caption: `Rysunek ${index}`, textAlign: "center" };
+      return {
+        id,
+        type: "image",
+        path: `obrazy/wykres-${index}.png`,
+        alt: "Wykres sprzedaży",
+        caption: `Rysunek ${index}`,
+        textAlign: "center",
+      };
     case 5:
-      return { id, type: "link", linkType: "url", text: "Strona projektu", address: `example.org/raport/${index}` };
+      return {
+        id,
+        type: "link",
+        linkType: "url",
+        text: "Strona projektu",
+        address: `example.org/raport/${index}`,
+      };
     case 6:
       return { id, type: "footnote", text: "Dane z ankiety.", noteText: "Źródło: opracowanie własne." };
     default:
@@ -41,7 +60,11 @@ function makeBlock(index) {
         type: "table",
         caption: "Wyniki kwartalne",
         columns: ["Kwartał", "Przychód", "Koszt"],
-        rows: [["I", "10", "7"], ["II", "12", "8"], ["III", "9", "6"]],
+        rows: [
+          ["I", "10", "7"],
+          ["II", "12", "8"],
+          ["III", "9", "6"],
+        ],
       };
   }
 }
@@ -88,10 +111,15 @@ try {
     metadata: { title: "Raport", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false },
     blocks,
   });
-  const middleParagraph = blocks.findIndex((block, index) => index >= BLOCK_COUNT / 2 && block.type === "paragraph");
+  const middleParagraph = blocks.findIndex(
+    (block, index) => index >= BLOCK_COUNT / 2 && block.type === "paragraph",
+  );
   const textareaId = `block-${blocks[middleParagraph].id}-text`;
   await page.evaluate(typeAndTime, { textareaId, keystrokes: WARM_UP_KEYSTROKES });
-  const { timings, documentLength } = await page.evaluate(typeAndTime, { textareaId, keystrokes: MEASURED_KEYSTROKES });
+  const { timings, documentLength } = await page.evaluate(typeAndTime, {
+    textareaId,
+    keystrokes: MEASURED_KEYSTROKES,
+  });
   if (pageErrors.length > 0) {
     throw new Error(`page errors: ${pageErrors.join("; ")}`);
   }
@@ -99,8 +127,12 @@ try {
   const sourceMedian = median(timings.map((t) => t.source));
   const paintMedian = median(timings.map((t) => t.paint));
   const frameMedian = median(timings.map((t) => t.frame));
-  console.log(`${BLOCK_COUNT} blocks, document of ${documentLength} characters, ${MEASURED_KEYSTROKES} keystrokes`);
-  console.log(`input event -> preview source updated: median ${sourceMedian.toFixed(2)} ms (goal < ${GOAL_SOURCE_MS} ms)`);
+  console.log(
+    `${BLOCK_COUNT} blocks, document of ${documentLength} characters, ${MEASURED_KEYSTROKES} keystrokes`,
+  );
+  console.log(
+    `input event -> preview source updated: median ${sourceMedian.toFixed(2)} ms (goal < ${GOAL_SOURCE_MS} ms)`,
+  );
   console.log(`input event -> next frame painted:     median ${paintMedian.toFixed(2)} ms`);
   console.log(`input event -> preview frame loaded:   median ${frameMedian.toFixed(2)} ms`);
   process.exitCode = sourceMedian < GOAL_SOURCE_MS ? 0 : 1;

@@ -11,7 +11,8 @@ const CALLS_PER_ROUND = 20;
 const GOAL_MS_PER_CALL = 2;
 const GOAL_RATIO_TO_JSON = 3;
 
-const SENTENCE = 'Dostępny dokument ma czytelną strukturę: nagłówki, listy & tabele, a "tekst alternatywny" zastępuje obraz.';
+const SENTENCE =
+  'Dostępny dokument ma czytelną strukturę: nagłówki, listy & tabele, a "tekst alternatywny" zastępuje obraz.';
 
 // One block of each type in turn, with texts of everyday length; a few carry characters
 // that must be escaped, so the escaping path is measured as well as the fast path.
@@ -19,7 +20,13 @@ function makeBlock(index) {
   const id = `block-${index}`;
   switch (index % 8) {
     case 0:
-      return { id, type: "heading", level: 1 + (index % 3), text: `Rozdział ${index}: wyniki`, textAlign: "left" };
+      return {
+        id,
+        type: "heading",
+        level: 1 + (index % 3),
+        text: `Rozdział ${index}: wyniki`,
+        textAlign: "left",
+      };
     case 1:
       return { id, type: "paragraph", text: SENTENCE, textAlign: "left", fontSizePt: 11 };
     case 2:
@@ -27,11 +34,29 @@ function makeBlock(index) {
     case 3:
       return { id, type: "numbered-list", items: ["Krok pierwszy", "Krok drugi", "Krok trzeci"] };
     case 4:
-      return { id, type: "image", path: `obrazy/wykres-${index}.png`, alt: "Wykres sprzedaży w kwartałach", caption: `Rysunek ${index}`, textAlign: "center" };
+      return {
+        id,
+        type: "image",
+        path: `obrazy/wykres-${index}.png`,
+        alt: "Wykres sprzedaży w kwartałach",
+        caption: `Rysunek ${index}`,
+        textAlign: "center",
+      };
     case 5:
-      return { id, type: "link", linkType: "url", text: "Strona projektu", address: `example.org/raport?strona=${index}&format=pdf` };
+      return {
+        id,
+        type: "link",
+        linkType: "url",
+        text: "Strona projektu",
+        address: `example.org/raport?strona=${index}&format=pdf`,
+      };
     case 6:
-      return { id, type: "footnote", text: "Dane pochodzą z ankiety z 2025 roku.", noteText: "Źródło: opracowanie własne." };
+      return {
+        id,
+        type: "footnote",
+        text: "Dane pochodzą z ankiety z 2025 roku.",
+        noteText: "Źródło: opracowanie własne.",
+      };
     default:
       return {
         id,
@@ -48,7 +73,14 @@ function makeBlock(index) {
 
 function makeProject() {
   return {
-    metadata: { title: "Raport roczny", language: "pl", author: "Anna Nowak", subject: "Wyniki", pdfUa: true, pdfForms: false },
+    metadata: {
+      title: "Raport roczny",
+      language: "pl",
+      author: "Anna Nowak",
+      subject: "Wyniki",
+      pdfUa: true,
+      pdfForms: false,
+    },
     blocks: Array.from({ length: BLOCK_COUNT }, (_, index) => makeBlock(index)),
   };
 }
@@ -123,12 +155,22 @@ function main() {
   const htmlBytes = Buffer.byteLength(generateAndValidate(project), "utf8");
   const jsonBytes = Buffer.byteLength(stringify(project), "utf8");
   const [generateMs, stringifyMs, generateWholeMs, stringifyWholeMs, copyMs] = measure(
-    [generateAndValidate, stringify, readWhole(generateAndValidate), readWhole(stringify), copyOfDocument(project)],
+    [
+      generateAndValidate,
+      stringify,
+      readWhole(generateAndValidate),
+      readWhole(stringify),
+      copyOfDocument(project),
+    ],
     project,
   );
 
-  console.log(`Node ${process.version}; ${BLOCK_COUNT} blocks; median of ${ROUNDS} rounds of ${CALLS_PER_ROUND} calls`);
-  console.log(`HTML document ${(htmlBytes / 1024).toFixed(0)} KB, project JSON ${(jsonBytes / 1024).toFixed(0)} KB (UTF-8)`);
+  console.log(
+    `Node ${process.version}; ${BLOCK_COUNT} blocks; median of ${ROUNDS} rounds of ${CALLS_PER_ROUND} calls`,
+  );
+  console.log(
+    `HTML document ${(htmlBytes / 1024).toFixed(0)} KB, project JSON ${(jsonBytes / 1024).toFixed(0)} KB (UTF-8)`,
+  );
   for (const [heading, ownMs, jsonMs] of [
     ["as returned:", generateMs, stringifyMs],
     ["read whole:", generateWholeMs, stringifyWholeMs],
@@ -140,7 +182,9 @@ function main() {
   }
   console.log(formatRow("one fresh copy of the HTML", copyMs, htmlBytes));
   const met = generateMs < GOAL_MS_PER_CALL && generateMs / stringifyMs <= GOAL_RATIO_TO_JSON;
-  console.log(`goal for the call (< ${GOAL_MS_PER_CALL} ms, within ${GOAL_RATIO_TO_JSON}x of JSON.stringify): ${met ? "met" : "MISSED"}`);
+  console.log(
+    `goal for the call (< ${GOAL_MS_PER_CALL} ms, within ${GOAL_RATIO_TO_JSON}x of JSON.stringify): ${met ? "met" : "MISSED"}`,
+  );
 }
 
 main();

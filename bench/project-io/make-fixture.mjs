@@ -8,8 +8,24 @@ import { writeFileSync } from "node:fs";
 const [output, blockCountText = "40000"] = process.argv.slice(2);
 const blockCount = Number(blockCountText);
 
-const words = ["zażółć", "gęślą", "jaźń", "dokument", "dostępny", "tabela", "\"cytat\"", "akapit", "nagłówek",
-  "przypis", "obraz", "łącze", "lista", "ścieżka\\katalog", "wiersz", "kolumna"];
+const words = [
+  "zażółć",
+  "gęślą",
+  "jaźń",
+  "dokument",
+  "dostępny",
+  "tabela",
+  '"cytat"',
+  "akapit",
+  "nagłówek",
+  "przypis",
+  "obraz",
+  "łącze",
+  "lista",
+  "ścieżka\\katalog",
+  "wiersz",
+  "kolumna",
+];
 let seed = 7;
 function next() {
   seed = (seed * 1103515245 + 12345) % 2147483648;
@@ -21,27 +37,88 @@ function sentence(count) {
   return picked.join(" ");
 }
 
-const types = ["heading", "paragraph", "bulleted-list", "numbered-list", "image", "link", "footnote", "table"];
+const types = [
+  "heading",
+  "paragraph",
+  "bulleted-list",
+  "numbered-list",
+  "image",
+  "link",
+  "footnote",
+  "table",
+];
 function block(index) {
   const type = types[index % types.length];
-  const b = { id: `block-${index}`, type, level: 0, text: "", textAlign: "", fontSizePt: 0, items: [], path: "",
-    alt: "", caption: "", linkType: "", address: "", noteText: "", columns: [], rows: [] };
+  const b = {
+    id: `block-${index}`,
+    type,
+    level: 0,
+    text: "",
+    textAlign: "",
+    fontSizePt: 0,
+    items: [],
+    path: "",
+    alt: "",
+    caption: "",
+    linkType: "",
+    address: "",
+    noteText: "",
+    columns: [],
+    rows: [],
+  };
   switch (type) {
-    case "heading": Object.assign(b, { level: 2, text: sentence(5), textAlign: "left" }); break;
-    case "paragraph": Object.assign(b, { text: sentence(16) + "\n" + sentence(6), textAlign: "left", fontSizePt: 11 }); break;
+    case "heading":
+      Object.assign(b, { level: 2, text: sentence(5), textAlign: "left" });
+      break;
+    case "paragraph":
+      Object.assign(b, { text: sentence(16) + "\n" + sentence(6), textAlign: "left", fontSizePt: 11 });
+      break;
     case "bulleted-list":
-    case "numbered-list": b.items = [sentence(4), sentence(4), sentence(3), ""]; break;
-    case "image": Object.assign(b, { path: `/home/ala/Obrazy/zdjęcie-${index}.png`, alt: sentence(6), caption: sentence(3), textAlign: "center" }); break;
-    case "link": Object.assign(b, { linkType: "url", text: sentence(4), address: `https://example.org/strona/${index}` }); break;
-    case "footnote": Object.assign(b, { text: sentence(10), noteText: sentence(6) }); break;
-    case "table": Object.assign(b, { caption: sentence(4), columns: ["Kolumna 1", "Kolumna 2", "Kolumna 3"],
-      rows: [[sentence(1), sentence(2), "1"], [sentence(1), sentence(1), "2"], ["", "\t", "3"]] }); break;
+    case "numbered-list":
+      b.items = [sentence(4), sentence(4), sentence(3), ""];
+      break;
+    case "image":
+      Object.assign(b, {
+        path: `/home/ala/Obrazy/zdjęcie-${index}.png`,
+        alt: sentence(6),
+        caption: sentence(3),
+        textAlign: "center",
+      });
+      break;
+    case "link":
+      Object.assign(b, {
+        linkType: "url",
+        text: sentence(4),
+        address: `https://example.org/strona/${index}`,
+      });
+      break;
+    case "footnote":
+      Object.assign(b, { text: sentence(10), noteText: sentence(6) });
+      break;
+    case "table":
+      Object.assign(b, {
+        caption: sentence(4),
+        columns: ["Kolumna 1", "Kolumna 2", "Kolumna 3"],
+        rows: [
+          [sentence(1), sentence(2), "1"],
+          [sentence(1), sentence(1), "2"],
+          ["", "\t", "3"],
+        ],
+      });
+      break;
   }
   return b;
 }
 
 const project = {
-  metadata: { title: "Raport \"roczny\" — test wydajności", language: "pl", author: "Zespół", subject: sentence(5), pdfUa: true, pdfForms: false },
+  metadata: {
+    title: 'Raport "roczny" — test wydajności',
+    language: "pl",
+    author: "Zespół",
+    subject: sentence(5),
+    pdfUa: true,
+    pdfForms: false,
+  },
   blocks: Array.from({ length: blockCount }, (_, i) => block(i)),
 };
 writeFileSync(output, JSON.stringify(project, null, 2));

@@ -3,9 +3,9 @@
 // the processor seconds of every load and every save. It sets up malloc as
 // orvelle and orvelle-bridge do, unless told to keep glibc's defaults.
 //   project_io_bench <project file> <scratch folder> [rounds] [glibc-defaults]
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -19,7 +19,7 @@ namespace {
 // Processor time of this process: on a shared machine it leaves out the
 // time when others ran, unlike the clock on the wall.
 double processor_seconds() {
-  timespec now {};
+  timespec now{};
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     save.push_back(processor_seconds() - start);
     if (!stored.ok) fail("save failed: " + stored.value);
   }
-  if (orvelle::read_whole_file(saved) != orvelle::read_whole_file(fixture)) fail("the saved file differs from the fixture");
+  if (orvelle::read_whole_file(saved) != orvelle::read_whole_file(fixture))
+    fail("the saved file differs from the fixture");
   std::printf("{\"load\":%s,\"save\":%s}\n", json_list(load).c_str(), json_list(save).c_str());
   return 0;
 }

@@ -5,8 +5,8 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
-#include <string.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;

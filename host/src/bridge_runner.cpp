@@ -15,7 +15,7 @@ namespace {
 // the runner rebuilding (or recursing through) it. The last of a duplicated
 // member wins, as in the page's own objects.
 class LineMembers {
-public:
+ public:
   explicit LineMembers(std::string_view line, const json::Input& input) : line_(line), input_(input) {}
 
   bool is_object = false;
@@ -46,7 +46,7 @@ public:
   bool StartArray() { return open(); }
   bool EndArray(rapidjson::SizeType) { return close(); }
 
-private:
+ private:
   enum class Kind { Null, String, Other };
 
   bool open() {

@@ -33,12 +33,13 @@ CommandAnswer dispatch(std::string_view name, std::string_view args_json, FileDi
   if (name == "load_project_dialog") return load_project_dialog(dialogs);
   if (name == "select_image_file") return select_image_file(dialogs);
   if (name == "export_pdf") {
-    return with_argument<ExportPayload>(name, "payload", args_json,
-                                        [&](const ExportPayload& payload) { return export_pdf(context, payload, dialogs); });
+    return with_argument<ExportPayload>(name, "payload", args_json, [&](const ExportPayload& payload) {
+      return export_pdf(context, payload, dialogs);
+    });
   }
   if (name == "save_html_dialog") {
-    return with_argument<SaveHtmlPayload>(name, "payload", args_json,
-                                          [&](const SaveHtmlPayload& payload) { return save_html_dialog(payload, dialogs); });
+    return with_argument<SaveHtmlPayload>(
+        name, "payload", args_json, [&](const SaveHtmlPayload& payload) { return save_html_dialog(payload, dialogs); });
   }
   if (name == "save_project_dialog") {
     return with_argument<Project>(name, "project", args_json,

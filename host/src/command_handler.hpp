@@ -17,7 +17,7 @@ struct CommandAnswer {
 
 // Runs one command call from the page. `args_json` is the JSON text of the
 // call's argument value. Never throws; always answers exactly once.
-CommandAnswer handle_command(std::string_view name, std::string_view args_json,
-                             FileDialogs& dialogs, const AppContext& context);
+CommandAnswer handle_command(std::string_view name, std::string_view args_json, FileDialogs& dialogs,
+                             const AppContext& context);
 
 }  // namespace orvelle

@@ -22,8 +22,8 @@ DialogRequest pdf_save_request() {
 
 std::vector<std::string> prince_arguments(const std::string& html_path, const std::string& output_path,
                                           const std::string& css_path, const ExportPayload& payload) {
-  std::vector<std::string> arguments = {html_path, "-o", output_path, "--style", css_path,
-                                        "--pdf-title=" + payload.documentTitle};
+  std::vector<std::string> arguments = {html_path, "-o",     output_path,
+                                        "--style", css_path, "--pdf-title=" + payload.documentTitle};
   if (payload.pdfUa) arguments.push_back("--pdf-profile=PDF/UA-1");
   if (payload.pdfForms) arguments.push_back("--pdf-forms");
   return arguments;

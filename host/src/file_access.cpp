@@ -1,18 +1,18 @@
 #include "file_access.hpp"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace orvelle {
 namespace {
 
 // Closes a descriptor on every path out of a function.
 class FileDescriptor {
-public:
+ public:
   explicit FileDescriptor(int fd) : fd_(fd) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
@@ -26,7 +26,7 @@ public:
     return closed;
   }
 
-private:
+ private:
   int fd_;
 };
 

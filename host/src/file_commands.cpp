@@ -12,7 +12,8 @@ namespace {
 
 DialogRequest dialog_request(DialogRequest::Kind kind, std::string title, std::string filter_name,
                              std::vector<std::string> extensions, std::optional<std::string> suggested_name = {}) {
-  return DialogRequest{kind, std::move(title), std::move(filter_name), std::move(extensions), std::move(suggested_name)};
+  return DialogRequest{kind, std::move(title), std::move(filter_name), std::move(extensions),
+                       std::move(suggested_name)};
 }
 
 }  // namespace

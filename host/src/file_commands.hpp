@@ -12,8 +12,8 @@ namespace orvelle {
 
 // The extensions of the image picker's one filter; the window's preview serves
 // local files with these extensions only.
-inline constexpr std::array<std::string_view, 9> kImageFileExtensions{
-    "png", "jpg", "jpeg", "gif", "bmp", "svg", "webp", "tif", "tiff"};
+inline constexpr std::array<std::string_view, 9> kImageFileExtensions{"png", "jpg",  "jpeg", "gif", "bmp",
+                                                                      "svg", "webp", "tif",  "tiff"};
 
 // The four commands that open one file dialog each and then do at most one
 // whole-file write or read. Messages name the path as the dialog returned it.

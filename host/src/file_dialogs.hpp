@@ -13,12 +13,12 @@ struct DialogRequest {
   Kind kind = Kind::Open;
   std::string title;
   std::string filter_name;
-  std::vector<std::string> extensions;         // the one filter, in order
+  std::vector<std::string> extensions;        // the one filter, in order
   std::optional<std::string> suggested_name;  // save dialogs only
 };
 
 class FileDialogs {
-public:
+ public:
   virtual ~FileDialogs() = default;
   // Runs the dialog to completion. Returns the chosen path (file-system bytes),
   // or nothing when the user cancelled or no dialog could be shown.

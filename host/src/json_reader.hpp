@@ -13,7 +13,7 @@ namespace orvelle::json {
 // Reads a JSON text of known length. RapidJSON treats '\0' as the end of its
 // input, so callers refuse texts with NUL bytes before parsing (see below).
 class Input {
-public:
+ public:
   using Ch = char;
   explicit Input(std::string_view text) : begin_(text.data()), at_(text.data()), end_(text.data() + text.size()) {}
   Ch Peek() const { return at_ == end_ ? '\0' : *at_; }
@@ -26,7 +26,7 @@ public:
   void Flush() {}
   std::size_t PutEnd(Ch*) { return 0; }
 
-private:
+ private:
   const char* begin_;
   const char* at_;
   const char* end_;

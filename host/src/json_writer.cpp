@@ -37,14 +37,22 @@ std::size_t plain_prefix(std::string_view text) {
 
 char short_escape(unsigned char c) {
   switch (c) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case '\b': return 'b';
-    case '\t': return 't';
-    case '\n': return 'n';
-    case '\f': return 'f';
-    case '\r': return 'r';
-    default: return 0;
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case '\b':
+      return 'b';
+    case '\t':
+      return 't';
+    case '\n':
+      return 'n';
+    case '\f':
+      return 'f';
+    case '\r':
+      return 'r';
+    default:
+      return 0;
   }
 }
 
@@ -71,8 +79,7 @@ void append_quoted(std::string& out, std::string_view text) {
 }
 
 void Writer::new_line(std::size_t depth) {
-  static constexpr std::string_view kIndent =
-      "\n                                                                ";
+  static constexpr std::string_view kIndent = "\n                                                                ";
   const std::size_t spaces = depth * 2;
   if (spaces < kIndent.size()) {
     out_.append(kIndent.data(), spaces + 1);

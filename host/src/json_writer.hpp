@@ -13,7 +13,7 @@ namespace orvelle::json {
 // answers the page. Callers open and close containers in order; the writer
 // adds separators, line breaks and indentation.
 class Writer {
-public:
+ public:
   enum class Style { Compact, Pretty };
 
   explicit Writer(Style style) : style_(style) {}
@@ -33,7 +33,7 @@ public:
   std::string take() { return std::move(out_); }
   void reserve(std::size_t bytes) { out_.reserve(bytes); }
 
-private:
+ private:
   void open(char bracket);
   void close(char bracket);
   void before_value();

@@ -1,7 +1,7 @@
 #include "prince_discovery.hpp"
 
-#include <cstdlib>
 #include <sys/stat.h>
+#include <cstdlib>
 #include <vector>
 
 #include "utf8.hpp"

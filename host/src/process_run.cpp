@@ -31,11 +31,11 @@ std::optional<ProcessResult> run_process(const std::string& program, const std::
   g_autoptr(GError) failure = nullptr;
   // An input pipe that communicate() closes after writing nothing: the
   // child reads an empty input.
-  g_autoptr(GSubprocess) child = g_subprocess_newv(
-      argv.data(),
-      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                                    G_SUBPROCESS_FLAGS_STDERR_PIPE),
-      &failure);
+  g_autoptr(GSubprocess) child =
+      g_subprocess_newv(argv.data(),
+                        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
+                                                      G_SUBPROCESS_FLAGS_STDERR_PIPE),
+                        &failure);
   if (!child) {
     error = failure->message;
     return std::nullopt;

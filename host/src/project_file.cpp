@@ -18,13 +18,12 @@ std::size_t strings_size(const std::vector<std::string>& strings, std::size_t pe
 std::size_t estimated_text_size(const Project& project, json::Writer::Style style) {
   const bool pretty = style == json::Writer::Style::Pretty;
   const std::size_t per_block = pretty ? 360 : 200;  // names, indentation, empty values
-  const std::size_t per_entry = pretty ? 16 : 4;      // quotes, comma, line break, indentation
+  const std::size_t per_entry = pretty ? 16 : 4;     // quotes, comma, line break, indentation
   std::size_t size = 512;
   for (const auto& block : project.blocks) {
     size += per_block + block.id.size() + block.type.size() + block.text.size() + block.textAlign.size() +
-            block.path.size() + block.alt.size() + block.caption.size() + block.linkType.size() +
-            block.address.size() + block.noteText.size() + strings_size(block.items, per_entry) +
-            strings_size(block.columns, per_entry);
+            block.path.size() + block.alt.size() + block.caption.size() + block.linkType.size() + block.address.size() +
+            block.noteText.size() + strings_size(block.items, per_entry) + strings_size(block.columns, per_entry);
     for (const auto& row : block.rows) size += per_entry + strings_size(row, per_entry);
   }
   return size + size / 32;

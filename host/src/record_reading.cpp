@@ -13,9 +13,18 @@ namespace {
 // What a value is read into. The first five are records, the next three
 // lists, the rest single values; `StringEntry` is one entry of a string list.
 enum class Shape : std::uint8_t {
-  Project, Metadata, Block, ExportPayload, SaveHtmlPayload,
-  Blocks, Strings, Rows,
-  String, StringEntry, Bool, U8,
+  Project,
+  Metadata,
+  Block,
+  ExportPayload,
+  SaveHtmlPayload,
+  Blocks,
+  Strings,
+  Rows,
+  String,
+  StringEntry,
+  Bool,
+  U8,
 };
 
 bool is_record(Shape shape) { return shape <= Shape::SaveHtmlPayload; }
@@ -34,25 +43,33 @@ struct RecordLayout {
 };
 
 constexpr Member kProjectMembers[] = {{"metadata", Shape::Metadata}, {"blocks", Shape::Blocks}};
-constexpr Member kMetadataMembers[] = {{"title", Shape::String},    {"language", Shape::String}, {"author", Shape::String},
-                                       {"subject", Shape::String},  {"pdfUa", Shape::Bool},      {"pdfForms", Shape::Bool}};
+constexpr Member kMetadataMembers[] = {{"title", Shape::String},  {"language", Shape::String},
+                                       {"author", Shape::String}, {"subject", Shape::String},
+                                       {"pdfUa", Shape::Bool},    {"pdfForms", Shape::Bool}};
 constexpr Member kBlockMembers[] = {
-    {"id", Shape::String},       {"type", Shape::String},    {"level", Shape::U8},        {"text", Shape::String},
-    {"textAlign", Shape::String}, {"fontSizePt", Shape::U8}, {"items", Shape::Strings},   {"path", Shape::String},
-    {"alt", Shape::String},      {"caption", Shape::String}, {"linkType", Shape::String}, {"address", Shape::String},
-    {"noteText", Shape::String}, {"columns", Shape::Strings}, {"rows", Shape::Rows}};
-constexpr Member kExportPayloadMembers[] = {{"html", Shape::String},  {"css", Shape::String},
-                                            {"documentTitle", Shape::String}, {"pdfUa", Shape::Bool},
+    {"id", Shape::String},        {"type", Shape::String},     {"level", Shape::U8},        {"text", Shape::String},
+    {"textAlign", Shape::String}, {"fontSizePt", Shape::U8},   {"items", Shape::Strings},   {"path", Shape::String},
+    {"alt", Shape::String},       {"caption", Shape::String},  {"linkType", Shape::String}, {"address", Shape::String},
+    {"noteText", Shape::String},  {"columns", Shape::Strings}, {"rows", Shape::Rows}};
+constexpr Member kExportPayloadMembers[] = {{"html", Shape::String},
+                                            {"css", Shape::String},
+                                            {"documentTitle", Shape::String},
+                                            {"pdfUa", Shape::Bool},
                                             {"pdfForms", Shape::Bool}};
 constexpr Member kSaveHtmlPayloadMembers[] = {{"html", Shape::String}, {"suggestedFileName", Shape::String}};
 
 RecordLayout layout_of(Shape shape) {
   switch (shape) {
-    case Shape::Project: return {"Project", kProjectMembers, 2, 2};
-    case Shape::Metadata: return {"Metadata", kMetadataMembers, 6, 6};
-    case Shape::Block: return {"Block", kBlockMembers, 15, 2};
-    case Shape::ExportPayload: return {"ExportPayload", kExportPayloadMembers, 5, 5};
-    default: return {"SaveHtmlPayload", kSaveHtmlPayloadMembers, 2, 2};
+    case Shape::Project:
+      return {"Project", kProjectMembers, 2, 2};
+    case Shape::Metadata:
+      return {"Metadata", kMetadataMembers, 6, 6};
+    case Shape::Block:
+      return {"Block", kBlockMembers, 15, 2};
+    case Shape::ExportPayload:
+      return {"ExportPayload", kExportPayloadMembers, 5, 5};
+    default:
+      return {"SaveHtmlPayload", kSaveHtmlPayloadMembers, 2, 2};
   }
 }
 
@@ -65,15 +82,15 @@ void* member_of(Shape record, void* target, std::size_t index) {
     }
     case Shape::Metadata: {
       auto& metadata = *static_cast<Metadata*>(target);
-      void* const members[] = {&metadata.title, &metadata.language, &metadata.author,
-                               &metadata.subject, &metadata.pdfUa, &metadata.pdfForms};
+      void* const members[] = {&metadata.title,   &metadata.language, &metadata.author,
+                               &metadata.subject, &metadata.pdfUa,    &metadata.pdfForms};
       return members[index];
     }
     case Shape::Block: {
       auto& block = *static_cast<Block*>(target);
-      void* const members[] = {&block.id,      &block.type,       &block.level,    &block.text,     &block.textAlign,
-                               &block.fontSizePt, &block.items,   &block.path,     &block.alt,      &block.caption,
-                               &block.linkType, &block.address,   &block.noteText, &block.columns,  &block.rows};
+      void* const members[] = {&block.id,         &block.type,    &block.level,    &block.text,    &block.textAlign,
+                               &block.fontSizePt, &block.items,   &block.path,     &block.alt,     &block.caption,
+                               &block.linkType,   &block.address, &block.noteText, &block.columns, &block.rows};
       return members[index];
     }
     case Shape::ExportPayload: {
@@ -111,11 +128,21 @@ std::string quoted_for_reason(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
     switch (c) {
-      case '"': quoted += "\\\""; break;
-      case '\\': quoted += "\\\\"; break;
-      case '\n': quoted += "\\n"; break;
-      case '\r': quoted += "\\r"; break;
-      case '\t': quoted += "\\t"; break;
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\\':
+        quoted += "\\\\";
+        break;
+      case '\n':
+        quoted += "\\n";
+        break;
+      case '\r':
+        quoted += "\\r";
+        break;
+      case '\t':
+        quoted += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           char hex[4];
@@ -143,12 +170,18 @@ struct Scalar {
 
   std::string found() const {
     switch (kind) {
-      case Kind::Null: return "null";
-      case Kind::Bool: return boolean ? "boolean `true`" : "boolean `false`";
-      case Kind::Unsigned: return "integer `" + std::to_string(unsigned_value) + "`";
-      case Kind::Signed: return "integer `" + std::to_string(signed_value) + "`";
-      case Kind::Float: return "floating point `" + float_text(float_value) + "`";
-      default: return "string " + quoted_for_reason(text);
+      case Kind::Null:
+        return "null";
+      case Kind::Bool:
+        return boolean ? "boolean `true`" : "boolean `false`";
+      case Kind::Unsigned:
+        return "integer `" + std::to_string(unsigned_value) + "`";
+      case Kind::Signed:
+        return "integer `" + std::to_string(signed_value) + "`";
+      case Kind::Float:
+        return "floating point `" + float_text(float_value) + "`";
+      default:
+        return "string " + quoted_for_reason(text);
     }
   }
 };
@@ -164,7 +197,7 @@ std::string invalid_type(const std::string& found, Shape expected) {
 // unreadable: the rest of its value is skipped, as a later member of the
 // same name may still replace it.
 class Binder {
-public:
+ public:
   // Binds the whole text, `text_size` bytes, as a record of shape `root`.
   Binder(Shape root, void* target, std::size_t text_size) : root_{root, target}, text_size_(text_size) {}
   // Binds member `key` of the top-level object as a record of shape `shape`.
@@ -208,7 +241,7 @@ public:
   bool EndObject(rapidjson::SizeType) { return end(); }
   bool EndArray(rapidjson::SizeType) { return end(); }
 
-private:
+ private:
   static constexpr std::size_t kNoMember = 99;
   static constexpr std::size_t kUnknownMember = 100;
 
@@ -256,16 +289,25 @@ Binder::Slot Binder::next_slot() {
     *argument_found_ = true;
     argument_failure_->clear();
     switch (root_.shape) {
-      case Shape::Project: *static_cast<Project*>(root_.target) = Project{}; break;
-      case Shape::ExportPayload: *static_cast<ExportPayload*>(root_.target) = ExportPayload{}; break;
-      default: *static_cast<SaveHtmlPayload*>(root_.target) = SaveHtmlPayload{}; break;
+      case Shape::Project:
+        *static_cast<Project*>(root_.target) = Project{};
+        break;
+      case Shape::ExportPayload:
+        *static_cast<ExportPayload*>(root_.target) = ExportPayload{};
+        break;
+      default:
+        *static_cast<SaveHtmlPayload*>(root_.target) = SaveHtmlPayload{};
+        break;
     }
     return root_;
   }
   switch (top.shape) {
-    case Shape::Blocks: return {Shape::Block, &static_cast<std::vector<Block>*>(top.target)->emplace_back()};
-    case Shape::Rows: return {Shape::Strings, &static_cast<std::vector<std::vector<std::string>>*>(top.target)->emplace_back()};
-    case Shape::Strings: return {Shape::StringEntry, top.target};
+    case Shape::Blocks:
+      return {Shape::Block, &static_cast<std::vector<Block>*>(top.target)->emplace_back()};
+    case Shape::Rows:
+      return {Shape::Strings, &static_cast<std::vector<std::vector<std::string>>*>(top.target)->emplace_back()};
+    case Shape::Strings:
+      return {Shape::StringEntry, top.target};
     default:
       if (top.member == kUnknownMember) return {Shape::String, nullptr};
       return {layout_of(top.shape).members[top.member].shape, member_of(top.shape, top.target, top.member)};

@@ -12,7 +12,7 @@ namespace orvelle {
 // cancel) and keeps the requests in order. The headless runner, the tests
 // and the benchmark stand in for the user with it.
 class ScriptedDialogs : public FileDialogs {
-public:
+ public:
   explicit ScriptedDialogs(std::optional<std::string> answer) : answer_(std::move(answer)) {}
 
   std::optional<std::string> choose(const DialogRequest& request) override {
@@ -22,7 +22,7 @@ public:
 
   const std::vector<DialogRequest>& requests() const { return requests_; }
 
-private:
+ private:
   std::optional<std::string> answer_;
   std::vector<DialogRequest> requests_;
 };

@@ -8,7 +8,7 @@ namespace orvelle {
 // A new directory in the system's temporary directory, named ".tmp" and six
 // random letters or digits, removed with its contents when the owner goes.
 class TemporaryDirectory {
-public:
+ public:
   // Nothing when it cannot be made; `error` then holds the system's reason.
   static std::optional<TemporaryDirectory> create(std::string& error);
 
@@ -21,7 +21,7 @@ public:
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+ private:
   explicit TemporaryDirectory(std::string path) : path_(std::move(path)) {}
   std::string path_;
 };

@@ -18,7 +18,8 @@ const axeScript = createRequire(import.meta.url).resolve("axe-core/axe.min.js");
 async function axeFindings(page) {
   await page.addScriptTag({ path: axeScript });
   return page.evaluate(async () => {
-    const summary = (results) => results.map((rule) => `${rule.id}: ${rule.nodes.map((node) => node.html).join(", ")}`);
+    const summary = (results) =>
+      results.map((rule) => `${rule.id}: ${rule.nodes.map((node) => node.html).join(", ")}`);
     const result = await window.axe.run(document);
     return { violations: summary(result.violations), incomplete: summary(result.incomplete) };
   });
@@ -26,16 +27,39 @@ async function axeFindings(page) {
 
 // One block of every type, every field filled: what the validator lets through.
 const finishedProject = {
-  metadata: { title: "Raport", language: "pl", author: "Ewa", subject: "Wyniki", pdfUa: true, pdfForms: false },
+  metadata: {
+    title: "Raport",
+    language: "pl",
+    author: "Ewa",
+    subject: "Wyniki",
+    pdfUa: true,
+    pdfForms: false,
+  },
   blocks: [
     { id: "h", type: "heading", level: 1, text: "Raport roczny", textAlign: "left" },
     { id: "p", type: "paragraph", text: "Podsumowanie roku.", textAlign: "left", fontSizePt: 12 },
     { id: "b", type: "bulleted-list", items: ["Przychody", "Koszty"] },
     { id: "n", type: "numbered-list", items: ["Plan", "Wykonanie"] },
-    { id: "i", type: "image", path: "wykres.png", alt: "Wykres przychodów", caption: "Rys. 1", textAlign: "center" },
+    {
+      id: "i",
+      type: "image",
+      path: "wykres.png",
+      alt: "Wykres przychodów",
+      caption: "Rys. 1",
+      textAlign: "center",
+    },
     { id: "l", type: "link", linkType: "email", text: "Napisz do nas", address: "biuro@example.org" },
     { id: "f", type: "footnote", text: "Dane wstępne.", noteText: "Stan na grudzień." },
-    { id: "t", type: "table", caption: "Kwartały", columns: ["Kwartał", "Wynik"], rows: [["I", "10"], ["II", "12"]] },
+    {
+      id: "t",
+      type: "table",
+      caption: "Kwartały",
+      columns: ["Kwartał", "Wynik"],
+      rows: [
+        ["I", "10"],
+        ["II", "12"],
+      ],
+    },
   ],
 };
 
@@ -53,7 +77,10 @@ describe("accessibility of the editor page", () => {
     assert.deepEqual((await axeFindings(page)).violations, []);
     await addOneBlockOfEveryOtherType(page);
     await page.click("#export-pdf-button");
-    assert.equal(await page.locator("#status-message").textContent(), "Eksport zatrzymany. Popraw błędy walidacji.");
+    assert.equal(
+      await page.locator("#status-message").textContent(),
+      "Eksport zatrzymany. Popraw błędy walidacji.",
+    );
     assert.deepEqual((await axeFindings(page)).violations, []);
     assert.deepEqual(pageErrors, []);
     await page.close();
@@ -99,12 +126,17 @@ describe("accessibility of the editor page", () => {
       }),
       ["solid", "3px", "rgb(202, 138, 4)", "2px"],
     );
-    assert.equal(await page.locator("#status-message").evaluate((s) => getComputedStyle(s).backgroundColor), "rgb(236, 253, 245)");
+    assert.equal(
+      await page.locator("#status-message").evaluate((s) => getComputedStyle(s).backgroundColor),
+      "rgb(236, 253, 245)",
+    );
 
     await page.click('[data-add-block="image"]');
     const layout = async () => {
       const title = await page.locator("#blocks-list > li >> nth=2 >> .block-title").boundingBox();
-      const firstAction = await page.locator('#blocks-list > li >> nth=2 >> [data-action="move-up"]').boundingBox();
+      const firstAction = await page
+        .locator('#blocks-list > li >> nth=2 >> [data-action="move-up"]')
+        .boundingBox();
       const path = await (await controlOf(page, 2, "-path")).boundingBox();
       const browse = await page.getByRole("button", { name: "Wstaw obraz z dysku" }).boundingBox();
       return {

@@ -55,7 +55,11 @@ function moveButtonStates(page) {
 function validationArea(page) {
   return page.evaluate(() => {
     const area = document.getElementById("validation-summary");
-    return { className: area.className, items: [...area.querySelectorAll("li")].map((li) => li.textContent), text: area.textContent };
+    return {
+      className: area.className,
+      items: [...area.querySelectorAll("li")].map((li) => li.textContent),
+      text: area.textContent,
+    };
   });
 }
 
@@ -88,7 +92,11 @@ describe("editing in the editor page", () => {
 
   it("starts with the new project drawn, its two errors listed and nothing announced", async () => {
     const { page, pageErrors } = await openEditor(browser);
-    assert.deepEqual(await statusLine(page), { text: "Aplikacja gotowa do pracy.", background: "", color: "" });
+    assert.deepEqual(await statusLine(page), {
+      text: "Aplikacja gotowa do pracy.",
+      background: "",
+      color: "",
+    });
     assert.equal(await liveRegionText(page), "");
     assert.deepEqual(await validationArea(page), {
       className: "validation-summary has-errors",
@@ -96,7 +104,10 @@ describe("editing in the editor page", () => {
       text: "Wynik walidacji:Tytuł dokumentu jest wymagany.Blok 1: nagłówek musi mieć treść.",
     });
     assert.deepEqual(await cardTitles(page), ["1. Nagłówek", "2. Akapit"]);
-    assert.deepEqual(await moveButtonStates(page), [[true, false], [false, true]]);
+    assert.deepEqual(await moveButtonStates(page), [
+      [true, false],
+      [false, true],
+    ]);
     assert.equal(await (await controlOf(page, 0, "-level")).inputValue(), "1");
     assert.deepEqual(
       await page.evaluate(() => ({
@@ -136,7 +147,11 @@ describe("editing in the editor page", () => {
     await page.click("#new-project-button");
     for (const [count, type] of blockTypes.entries()) {
       await page.click(`[data-add-block="${type}"]`);
-      assert.deepEqual(await statusLine(page), { text: `Dodano blok: ${labels[type]}.`, background: "var(--success-soft)", color: "inherit" });
+      assert.deepEqual(await statusLine(page), {
+        text: `Dodano blok: ${labels[type]}.`,
+        background: "var(--success-soft)",
+        color: "inherit",
+      });
       assert.equal(await liveRegionText(page), `Zaktualizowano projekt. Liczba bloków: ${count + 3}.`);
       const position = count + 2;
       for (const suffix of formControls[type]) {
@@ -148,7 +163,11 @@ describe("editing in the editor page", () => {
         assert.ok(labelled, `${type} has a labelled control ${suffix}`);
       }
     }
-    const addedTitles = ["1. Nagłówek", "2. Akapit", ...blockTypes.map((type, i) => `${i + 3}. ${labels[type]}`)];
+    const addedTitles = [
+      "1. Nagłówek",
+      "2. Akapit",
+      ...blockTypes.map((type, i) => `${i + 3}. ${labels[type]}`),
+    ];
     assert.deepEqual(await cardTitles(page), addedTitles);
     const source = await previewSource(page);
     for (const markup of ["<h2 ", "<ul>", "<ol>", "<figure ", "<a href=", "<sup ", "<table>", "<footer "]) {
@@ -158,7 +177,11 @@ describe("editing in the editor page", () => {
     // Moves: the first card down, then the last card up.
     await page.locator('#blocks-list > li >> nth=0 >> [data-action="move-down"]').click();
     assert.deepEqual((await cardTitles(page)).slice(0, 2), ["1. Akapit", "2. Nagłówek"]);
-    assert.deepEqual(await statusLine(page), { text: "Zmieniono kolejność bloków.", background: "var(--success-soft)", color: "inherit" });
+    assert.deepEqual(await statusLine(page), {
+      text: "Zmieniono kolejność bloków.",
+      background: "var(--success-soft)",
+      color: "inherit",
+    });
     assert.equal(await liveRegionText(page), "Zaktualizowano projekt. Liczba bloków: 10.");
     await page.locator('#blocks-list > li >> nth=9 >> [data-action="move-up"]').click();
     assert.deepEqual((await cardTitles(page)).slice(8), ["9. Tabela", "10. Przypis"]);
@@ -177,9 +200,12 @@ describe("editing in the editor page", () => {
         assert.deepEqual(await moveButtonStates(page), [[true, true]], "a lone card cannot move");
       }
     }
-    assert.deepEqual(await page.locator("#blocks-list > li").evaluateAll((items) => items.map((li) => [li.className, li.textContent])), [
-      ["", "Brak bloków. Użyj przycisków powyżej, aby dodać treść."],
-    ]);
+    assert.deepEqual(
+      await page
+        .locator("#blocks-list > li")
+        .evaluateAll((items) => items.map((li) => [li.className, li.textContent])),
+      [["", "Brak bloków. Użyj przycisków powyżej, aby dodać treść."]],
+    );
     assert.ok((await previewSource(page)).includes("<main>\n      \n      \n    </main>"));
     assert.deepEqual(pageErrors, []);
     await page.close();
@@ -196,7 +222,12 @@ describe("editing in the editor page", () => {
     const typedFields = [
       [0, "-text", "Wstęp <A&B>", '<h1 style="text-align: left;">Wstęp &lt;A&amp;B&gt;</h1>'],
       [1, "-text", "Pierwszy\ndrugi", ">Pierwszy\ndrugi</p>"],
-      [2, "-items", "Jabłka\n  Gruszki \n", "<ul>\n            <li>Jabłka</li><li>Gruszki</li>\n          </ul>"],
+      [
+        2,
+        "-items",
+        "Jabłka\n  Gruszki \n",
+        "<ul>\n            <li>Jabłka</li><li>Gruszki</li>\n          </ul>",
+      ],
       [3, "-items", "Krok", "<ol>\n            <li>Krok</li>\n          </ol>"],
       [4, "-path", "obrazy/kot.png", '<img src="obrazy/kot.png" alt="" />'],
       [4, "-alt", "Kot na płocie", 'alt="Kot na płocie"'],
@@ -212,12 +243,23 @@ describe("editing in the editor page", () => {
     for (const [position, suffix, text, expected] of typedFields) {
       const control = await controlOf(page, position, suffix);
       await retype(page, control, text);
-      assert.ok((await previewSource(page)).includes(expected), `${suffix} of block ${position + 1} reaches the document`);
-      assert.equal(await focusedId(page), await controlIdOf(page, position, suffix), "the field keeps the focus");
+      assert.ok(
+        (await previewSource(page)).includes(expected),
+        `${suffix} of block ${position + 1} reaches the document`,
+      );
+      assert.equal(
+        await focusedId(page),
+        await controlIdOf(page, position, suffix),
+        "the field keeps the focus",
+      );
     }
     assert.ok(await cardsStillMarked(page), "typing never rebuilds the cards");
     assert.equal(await liveRegionText(page), "", "typing announces nothing");
-    assert.deepEqual(await validationArea(page), { className: "validation-summary", items: [], text: "Brak błędów walidacji." });
+    assert.deepEqual(await validationArea(page), {
+      className: "validation-summary",
+      items: [],
+      text: "Brak błędów walidacji.",
+    });
 
     // Selectors write on change; only the heading level is announced.
     const chosenOptions = [
@@ -229,7 +271,10 @@ describe("editing in the editor page", () => {
     ];
     for (const [position, suffix, value, expected] of chosenOptions) {
       await (await controlOf(page, position, suffix)).selectOption(value);
-      assert.ok((await previewSource(page)).includes(expected), `${suffix} of block ${position + 1} reaches the document`);
+      assert.ok(
+        (await previewSource(page)).includes(expected),
+        `${suffix} of block ${position + 1} reaches the document`,
+      );
     }
     assert.equal(await liveRegionText(page), "");
     await (await controlOf(page, 0, "-level")).selectOption("3");
@@ -254,17 +299,32 @@ describe("editing in the editor page", () => {
     const button = (text) => tableCard.getByRole("button", { name: text, exact: true });
     const cellLabels = () => tableCard.locator(".table-row-card label").allTextContents();
     const disabledStates = async () =>
-      Promise.all(["Dodaj kolumnę", "Usuń kolumnę", "Dodaj wiersz", "Usuń wiersz"].map((name) => button(name).isDisabled()));
+      Promise.all(
+        ["Dodaj kolumnę", "Usuń kolumnę", "Dodaj wiersz", "Usuń wiersz"].map((name) =>
+          button(name).isDisabled(),
+        ),
+      );
 
     assert.deepEqual(await disabledStates(), [false, false, false, true]);
     await (await controlOf(page, 2, "-row-0-cell-0")).fill("a");
     await button("Dodaj kolumnę").click();
-    assert.deepEqual(await statusLine(page), { text: "Dodano kolumnę tabeli.", background: "var(--success-soft)", color: "inherit" });
+    assert.deepEqual(await statusLine(page), {
+      text: "Dodano kolumnę tabeli.",
+      background: "var(--success-soft)",
+      color: "inherit",
+    });
     assert.equal(await liveRegionText(page), "Zaktualizowano projekt. Liczba bloków: 3.");
     assert.equal(await (await controlOf(page, 2, "-column-2")).inputValue(), "Kolumna 3");
     await button("Dodaj wiersz").click();
     assert.equal((await statusLine(page)).text, "Dodano wiersz tabeli.");
-    assert.deepEqual(await cellLabels(), ["Kolumna 1", "Kolumna 2", "Kolumna 3", "Kolumna 1", "Kolumna 2", "Kolumna 3"]);
+    assert.deepEqual(await cellLabels(), [
+      "Kolumna 1",
+      "Kolumna 2",
+      "Kolumna 3",
+      "Kolumna 1",
+      "Kolumna 2",
+      "Kolumna 3",
+    ]);
     assert.ok((await previewSource(page)).includes("<td>a</td><td></td><td></td>"));
     assert.equal(await (await controlOf(page, 2, "-row-1-cell-2")).inputValue(), "");
 
@@ -287,7 +347,9 @@ describe("editing in the editor page", () => {
     await button("Usuń kolumnę").click();
     assert.deepEqual(await disabledStates(), [false, true, false, true]);
     assert.deepEqual(await cellLabels(), ["Kolumna 1"]);
-    assert.ok((await previewSource(page)).includes("<tr>\n                  <td>a</td>\n                </tr>"));
+    assert.ok(
+      (await previewSource(page)).includes("<tr>\n                  <td>a</td>\n                </tr>"),
+    );
     assert.deepEqual(pageErrors, []);
     await page.close();
   });
@@ -296,7 +358,7 @@ describe("editing in the editor page", () => {
     const { page, pageErrors } = await openEditor(browser);
     await markCards(page);
     const metadataFields = [
-      ["#document-title", "Dział \"Ą\" & co", "<title>Dział &quot;Ą&quot; &amp; co</title>"],
+      ["#document-title", 'Dział "Ą" & co', "<title>Dział &quot;Ą&quot; &amp; co</title>"],
       ["#document-language", "en-GB", '<html lang="en-GB">'],
       ["#document-author", "Ewa", '<meta name="author" content="Ewa" />'],
       ["#document-subject", "Raport", '<meta name="subject" content="Raport" />'],
@@ -310,10 +372,17 @@ describe("editing in the editor page", () => {
     // A title of spaces is kept as typed and still counts as missing.
     await retype(page, page.locator("#document-title"), "   ");
     assert.ok((await previewSource(page)).includes("<title>   </title>"));
-    assert.deepEqual((await validationArea(page)).items, ["Tytuł dokumentu jest wymagany.", "Blok 1: nagłówek musi mieć treść."]);
+    assert.deepEqual((await validationArea(page)).items, [
+      "Tytuł dokumentu jest wymagany.",
+      "Blok 1: nagłówek musi mieć treść.",
+    ]);
     await page.locator("#pdf-ua").uncheck();
     assert.equal(await page.locator("#pdf-ua").isChecked(), false);
-    assert.deepEqual(await statusLine(page), { text: "Aplikacja gotowa do pracy.", background: "", color: "" });
+    assert.deepEqual(await statusLine(page), {
+      text: "Aplikacja gotowa do pracy.",
+      background: "",
+      color: "",
+    });
     assert.equal(await liveRegionText(page), "");
     assert.ok(await cardsStillMarked(page));
 
@@ -331,7 +400,11 @@ describe("editing in the editor page", () => {
     );
     assert.deepEqual(await cardTitles(page), ["1. Nagłówek", "2. Akapit"]);
     assert.equal(await (await controlOf(page, 0, "-level")).inputValue(), "1");
-    assert.deepEqual(await statusLine(page), { text: "Utworzono nowy projekt.", background: "var(--success-soft)", color: "inherit" });
+    assert.deepEqual(await statusLine(page), {
+      text: "Utworzono nowy projekt.",
+      background: "var(--success-soft)",
+      color: "inherit",
+    });
     assert.equal(await liveRegionText(page), "Zaktualizowano projekt. Liczba bloków: 2.");
     assert.deepEqual(pageErrors, []);
     await page.close();
@@ -346,7 +419,10 @@ describe("editing in the editor page", () => {
       textAlign: "left",
       fontSizePt: 11,
     }));
-    await loadProject(page, { metadata: { title: "Długi", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false }, blocks: paragraphs });
+    await loadProject(page, {
+      metadata: { title: "Długi", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false },
+      blocks: paragraphs,
+    });
     await waitForPreviewFrame(page);
     const positions = () =>
       page.evaluate(() => ({
@@ -388,7 +464,11 @@ describe("editing in the editor page", () => {
     assert.ok(scrolled.frame > 500 && scrolled.source > 500, "both views scroll far down");
     await (await controlOf(page, 59, "-text")).click();
     await typeAtEndOfLastParagraph(" Koniec.");
-    assert.ok(await page.evaluate(() => document.getElementById("html-preview-frame").contentDocument.body.textContent.includes("Koniec.")));
+    assert.ok(
+      await page.evaluate(() =>
+        document.getElementById("html-preview-frame").contentDocument.body.textContent.includes("Koniec."),
+      ),
+    );
     assert.deepEqual(await positions(), scrolled);
 
     // Scrolled further while the caret stays in the field and the pointer over the frame.
@@ -405,7 +485,13 @@ describe("editing in the editor page", () => {
     await loadProject(page, {
       metadata: { title: "T", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false },
       blocks: [
-        { id: "l", type: "link", linkType: "url", text: "Kliknij", address: "javascript:parent.document.title='pwned'" },
+        {
+          id: "l",
+          type: "link",
+          linkType: "url",
+          text: "Kliknij",
+          address: "javascript:parent.document.title='pwned'",
+        },
         { id: "w", type: "link", linkType: "url", text: "Strona", address: "http://127.0.0.1:9/" },
       ],
     });
@@ -423,9 +509,11 @@ describe("editing in the editor page", () => {
     // An inline handler in the frame's document is refused in the same way.
     await page.evaluate(() => {
       document.getElementById("html-preview-frame").srcdoc =
-        "<img src=\"missing.png\" onerror=\"parent.document.title='pwned'\" alt=\"\">";
+        '<img src="missing.png" onerror="parent.document.title=\'pwned\'" alt="">';
     });
-    await page.waitForFunction(() => document.getElementById("html-preview-frame").contentDocument.querySelector("img"));
+    await page.waitForFunction(() =>
+      document.getElementById("html-preview-frame").contentDocument.querySelector("img"),
+    );
     await page.waitForTimeout(300);
     assert.equal(await page.title(), "Orvelle");
     assert.deepEqual(pageErrors, []);
@@ -442,7 +530,10 @@ describe("editing in the editor page", () => {
       ],
     });
     assert.deepEqual(await cardTitles(page), ["1. video", "2. constructor"]);
-    assert.equal(await page.locator("#blocks-list input, #blocks-list select, #blocks-list textarea").count(), 0);
+    assert.equal(
+      await page.locator("#blocks-list input, #blocks-list select, #blocks-list textarea").count(),
+      0,
+    );
     await page.locator('#blocks-list > li >> nth=0 >> [data-action="remove"]').click();
     assert.equal((await statusLine(page)).text, "Usunięto blok: video.");
     assert.deepEqual(pageErrors, []);

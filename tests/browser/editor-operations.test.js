@@ -24,19 +24,40 @@ const errorLook = { background: "var(--danger-soft)", color: "var(--danger)" };
 const bridgeMissingText =
   "Error: Nie znaleziono interfejsu invoke hosta aplikacji. Uruchom aplikację poleceniem scripts/run i odśwież okno.";
 
-const metadata = { title: "Raport", language: "pl", author: "Ewa", subject: "", pdfUa: true, pdfForms: false };
+const metadata = {
+  title: "Raport",
+  language: "pl",
+  author: "Ewa",
+  subject: "",
+  pdfUa: true,
+  pdfForms: false,
+};
 
 // A loaded block carries all fifteen fields, as the host hands them back.
 function hostBlock(fields) {
   return {
-    level: 0, text: "", textAlign: "", fontSizePt: 0, items: [], path: "", alt: "", caption: "",
-    linkType: "", address: "", noteText: "", columns: [], rows: [],
+    level: 0,
+    text: "",
+    textAlign: "",
+    fontSizePt: 0,
+    items: [],
+    path: "",
+    alt: "",
+    caption: "",
+    linkType: "",
+    address: "",
+    noteText: "",
+    columns: [],
+    rows: [],
     ...fields,
   };
 }
 
 async function waitForStatus(page, previous) {
-  await page.waitForFunction((old) => document.getElementById("status-message").textContent !== old, previous);
+  await page.waitForFunction(
+    (old) => document.getElementById("status-message").textContent !== old,
+    previous,
+  );
   return statusLine(page);
 }
 
@@ -76,14 +97,33 @@ describe("operations of the editor page", () => {
     await answerNext(page, "save_project_dialog", { value: { message: "Zapis projektu anulowany." } });
     await answerNext(page, "save_project_dialog", { error: "Nie udało się zapisać pliku: /ro/p.json" });
 
-    assert.deepEqual(await runOperation(page, "save-project-button"), { text: "Projekt zapisano do /tmp/p.json.", ...normalLook });
+    assert.deepEqual(await runOperation(page, "save-project-button"), {
+      text: "Projekt zapisano do /tmp/p.json.",
+      ...normalLook,
+    });
     const [call] = await bridgeCalls(page);
     assert.equal(call.command, "save_project_dialog");
     assert.deepEqual(Object.keys(call.args), ["project"]);
-    assert.deepEqual(call.args.project.metadata, { title: "Raport", language: "pl", author: "", subject: "", pdfUa: false, pdfForms: false });
-    assert.deepEqual(call.args.project.blocks.map((block) => [block.type, block.level]), [["heading", 1], ["paragraph", undefined]]);
+    assert.deepEqual(call.args.project.metadata, {
+      title: "Raport",
+      language: "pl",
+      author: "",
+      subject: "",
+      pdfUa: false,
+      pdfForms: false,
+    });
+    assert.deepEqual(
+      call.args.project.blocks.map((block) => [block.type, block.level]),
+      [
+        ["heading", 1],
+        ["paragraph", undefined],
+      ],
+    );
 
-    assert.deepEqual(await runOperation(page, "save-project-button"), { text: "Zapis projektu anulowany.", ...normalLook });
+    assert.deepEqual(await runOperation(page, "save-project-button"), {
+      text: "Zapis projektu anulowany.",
+      ...normalLook,
+    });
     assert.deepEqual(await runOperation(page, "save-project-button"), {
       text: "Nie udało się zapisać projektu: Nie udało się zapisać pliku: /ro/p.json",
       ...errorLook,
@@ -97,7 +137,14 @@ describe("operations of the editor page", () => {
     const { page, pageErrors } = await openEditor(browser);
     await page.fill("#document-title", "Otwarty");
     const loaded = {
-      metadata: { title: "Wczytany", language: "en", author: "Ala", subject: "Test", pdfUa: false, pdfForms: true },
+      metadata: {
+        title: "Wczytany",
+        language: "en",
+        author: "Ala",
+        subject: "Test",
+        pdfUa: false,
+        pdfForms: true,
+      },
       blocks: [
         hostBlock({ id: "f1", type: "form-field" }),
         hostBlock({ id: "h", type: "heading", level: 7, text: "Tytuł", textAlign: "justify" }),
@@ -105,7 +152,13 @@ describe("operations of the editor page", () => {
         hostBlock({ id: "p", type: "paragraph", text: "Tekst" }),
         hostBlock({ id: "l", type: "link", text: "x", address: "a@b.pl" }),
         hostBlock({ id: "t", type: "table", caption: "Pusta" }),
-        hostBlock({ id: "t2", type: "table", caption: "Krzywa", columns: ["A", "B"], rows: [["1", "2", "3"], ["4"]] }),
+        hostBlock({
+          id: "t2",
+          type: "table",
+          caption: "Krzywa",
+          columns: ["A", "B"],
+          rows: [["1", "2", "3"], ["4"]],
+        }),
         hostBlock({ id: "v", type: "video", path: "film.mp4" }),
       ],
     };
@@ -114,10 +167,21 @@ describe("operations of the editor page", () => {
       text: "Projekt został wczytany. Usunięto 2 bloków formularzy z wcześniejszej wersji.",
       ...normalLook,
     });
-    assert.deepEqual(await cardTitles(page), ["1. Nagłówek", "2. Akapit", "3. Łącze", "4. Tabela", "5. Tabela", "6. video"]);
+    assert.deepEqual(await cardTitles(page), [
+      "1. Nagłówek",
+      "2. Akapit",
+      "3. Łącze",
+      "4. Tabela",
+      "5. Tabela",
+      "6. video",
+    ]);
     assert.equal(await liveRegionText(page), "Zaktualizowano projekt. Liczba bloków: 6.");
     assert.deepEqual(
-      await page.evaluate(() => ["document-title", "document-language", "document-author", "document-subject"].map((id) => document.getElementById(id).value)),
+      await page.evaluate(() =>
+        ["document-title", "document-language", "document-author", "document-subject"].map(
+          (id) => document.getElementById(id).value,
+        ),
+      ),
       ["Wczytany", "en", "Ala", "Test"],
     );
     assert.equal(await page.locator("#pdf-ua").isChecked(), false);
@@ -130,7 +194,11 @@ describe("operations of the editor page", () => {
     assert.ok(source.includes('<h7 style="text-align: left;">Tytuł</h7>'));
     assert.ok(source.includes('<p style="font-size: 11pt; text-align: left;">Tekst</p>'));
     // Tables are normalised when their cards are built, before validation and generation.
-    assert.ok(source.includes('<caption>Pusta</caption>\n        <thead>\n          <tr>\n            <th scope="col">Kolumna 1</th>'));
+    assert.ok(
+      source.includes(
+        '<caption>Pusta</caption>\n        <thead>\n          <tr>\n            <th scope="col">Kolumna 1</th>',
+      ),
+    );
     assert.ok(source.includes("<td>1</td><td>2</td>\n") && source.includes("<td>4</td><td></td>\n"));
     assert.equal(await (await controlOf(page, 3, "-column-0")).inputValue(), "Kolumna 1");
 
@@ -142,10 +210,16 @@ describe("operations of the editor page", () => {
     assert.deepEqual(saved.blocks[5], loaded.blocks[7]);
     assert.deepEqual(saved.blocks[0], loaded.blocks[1], "stored values no option stands for are kept");
     assert.deepEqual(saved.blocks[3].columns, ["Kolumna 1"]);
-    assert.deepEqual(saved.blocks[4].rows, [["1", "2"], ["4", ""]]);
+    assert.deepEqual(saved.blocks[4].rows, [
+      ["1", "2"],
+      ["4", ""],
+    ]);
 
     await answerNext(page, "load_project_dialog", { value: null });
-    assert.deepEqual(await runOperation(page, "load-project-button"), { text: "Wczytywanie projektu anulowane.", ...normalLook });
+    assert.deepEqual(await runOperation(page, "load-project-button"), {
+      text: "Wczytywanie projektu anulowane.",
+      ...normalLook,
+    });
     await answerNext(page, "load_project_dialog", { error: "Niepoprawna struktura projektu JSON." });
     assert.deepEqual(await runOperation(page, "load-project-button"), {
       text: "Nie udało się wczytać projektu: Niepoprawna struktura projektu JSON.",
@@ -155,8 +229,13 @@ describe("operations of the editor page", () => {
     assert.equal((await cardTitles(page)).length, 6);
 
     // A project without legacy blocks reports no removal.
-    await answerNext(page, "load_project_dialog", { value: { metadata, blocks: [hostBlock({ id: "f", type: "footnote" })] } });
-    assert.deepEqual(await runOperation(page, "load-project-button"), { text: "Projekt został wczytany.", ...normalLook });
+    await answerNext(page, "load_project_dialog", {
+      value: { metadata, blocks: [hostBlock({ id: "f", type: "footnote" })] },
+    });
+    assert.deepEqual(await runOperation(page, "load-project-button"), {
+      text: "Projekt został wczytany.",
+      ...normalLook,
+    });
     assert.deepEqual(pageErrors, []);
     await page.close();
   });
@@ -166,10 +245,19 @@ describe("operations of the editor page", () => {
     await answerNext(page, "save_html_dialog", { value: { message: "Zapisano HTML do /tmp/export.html." } });
     await answerNext(page, "save_html_dialog", { value: { message: "Zapis HTML anulowany." } });
     await answerNext(page, "save_html_dialog", { error: "Nie udalo sie zapisac HTML do /ro/x.html" });
-    assert.deepEqual(await runOperation(page, "export-html-button"), { text: "Zapisano HTML do /tmp/export.html.", ...normalLook });
+    assert.deepEqual(await runOperation(page, "export-html-button"), {
+      text: "Zapisano HTML do /tmp/export.html.",
+      ...normalLook,
+    });
     const [call] = await bridgeCalls(page);
-    assert.deepEqual(call, { command: "save_html_dialog", args: { payload: { html: await previewSource(page), suggestedFileName: "export.html" } } });
-    assert.deepEqual(await runOperation(page, "export-html-button"), { text: "Zapis HTML anulowany.", ...normalLook });
+    assert.deepEqual(call, {
+      command: "save_html_dialog",
+      args: { payload: { html: await previewSource(page), suggestedFileName: "export.html" } },
+    });
+    assert.deepEqual(await runOperation(page, "export-html-button"), {
+      text: "Zapis HTML anulowany.",
+      ...normalLook,
+    });
     assert.deepEqual(await runOperation(page, "export-html-button"), {
       text: "Nie udało się zapisać HTML: Nie udalo sie zapisac HTML do /ro/x.html",
       ...errorLook,
@@ -184,12 +272,17 @@ describe("operations of the editor page", () => {
     let stylesheetAnswer = "serve";
     await page.route("**/css/print.css", (route) => {
       stylesheetFetches += 1;
-      return stylesheetAnswer === "serve" ? route.continue() : route.fulfill({ status: 404, body: "missing" });
+      return stylesheetAnswer === "serve"
+        ? route.continue()
+        : route.fulfill({ status: 404, body: "missing" });
     });
 
     // Refused: no stylesheet fetch, no host call, focus on the validation area.
     const fetchesBefore = stylesheetFetches;
-    assert.deepEqual(await runOperation(page, "export-pdf-button"), { text: "Eksport zatrzymany. Popraw błędy walidacji.", ...errorLook });
+    assert.deepEqual(await runOperation(page, "export-pdf-button"), {
+      text: "Eksport zatrzymany. Popraw błędy walidacji.",
+      ...errorLook,
+    });
     assert.equal(await page.evaluate(() => document.activeElement.id), "validation-summary");
     assert.equal(stylesheetFetches, fetchesBefore);
     assert.deepEqual(await bridgeCalls(page), []);
@@ -200,7 +293,10 @@ describe("operations of the editor page", () => {
     await page.locator("#pdf-ua").uncheck();
     assert.equal(await page.locator("#validation-summary").getAttribute("class"), "validation-summary");
     await answerNext(page, "export_pdf", { value: { message: "Wyeksportowano PDF do /tmp/document.pdf." } });
-    assert.deepEqual(await runOperation(page, "export-pdf-button"), { text: "Wyeksportowano PDF do /tmp/document.pdf.", ...normalLook });
+    assert.deepEqual(await runOperation(page, "export-pdf-button"), {
+      text: "Wyeksportowano PDF do /tmp/document.pdf.",
+      ...normalLook,
+    });
     const [call] = await bridgeCalls(page);
     assert.deepEqual(call, {
       command: "export_pdf",
@@ -216,7 +312,10 @@ describe("operations of the editor page", () => {
     });
 
     await answerNext(page, "export_pdf", { value: { message: "Eksport PDF anulowany." } });
-    assert.deepEqual(await runOperation(page, "export-pdf-button"), { text: "Eksport PDF anulowany.", ...normalLook });
+    assert.deepEqual(await runOperation(page, "export-pdf-button"), {
+      text: "Eksport PDF anulowany.",
+      ...normalLook,
+    });
     await answerNext(page, "export_pdf", { error: "Prince zakonczyl sie bledem: brak czcionki" });
     assert.deepEqual(await runOperation(page, "export-pdf-button"), {
       text: "Nie udało się wyeksportować PDF: Prince zakonczyl sie bledem: brak czcionki",
@@ -227,7 +326,10 @@ describe("operations of the editor page", () => {
     stylesheetAnswer = "missing";
     const callsBefore = (await bridgeCalls(page)).length;
     const refused = await runOperation(page, "export-pdf-button");
-    assert.equal(refused.text, "Nie udało się wyeksportować PDF: Error: Nie można pobrać arkusza ./css/print.css (HTTP 404).");
+    assert.equal(
+      refused.text,
+      "Nie udało się wyeksportować PDF: Error: Nie można pobrać arkusza ./css/print.css (HTTP 404).",
+    );
     assert.equal((await bridgeCalls(page)).length, callsBefore);
     assert.deepEqual(pageErrors, []);
     await page.close();
@@ -241,7 +343,10 @@ describe("operations of the editor page", () => {
 
     await answerNext(page, "select_image_file", { value: "/home/ewa/kot.png" });
     await browse();
-    assert.deepEqual(await waitForStatus(page, "Dodano blok: Obraz."), { text: "Wybrano plik obrazu.", ...normalLook });
+    assert.deepEqual(await waitForStatus(page, "Dodano blok: Obraz."), {
+      text: "Wybrano plik obrazu.",
+      ...normalLook,
+    });
     assert.equal(await pathValue(2), "/home/ewa/kot.png");
     assert.ok((await previewSource(page)).includes('<img src="/home/ewa/kot.png" alt="" />'));
     assert.deepEqual((await bridgeCalls(page)).at(-1), { command: "select_image_file", args: {} });
@@ -250,7 +355,10 @@ describe("operations of the editor page", () => {
       await clearStatus(page);
       await answerNext(page, "select_image_file", { value: cancelled });
       await browse();
-      assert.deepEqual(await waitForStatus(page, ""), { text: "Wybór pliku obrazu anulowany.", ...normalLook });
+      assert.deepEqual(await waitForStatus(page, ""), {
+        text: "Wybór pliku obrazu anulowany.",
+        ...normalLook,
+      });
       assert.equal(await pathValue(2), "/home/ewa/kot.png");
     }
     await answerNext(page, "select_image_file", { error: "command select_image_file not found" });
@@ -265,7 +373,10 @@ describe("operations of the editor page", () => {
     await browse();
     await page.locator('#blocks-list > li >> nth=0 >> [data-action="remove"]').click();
     await page.evaluate(() => window.__bridgeRecorder.settleHeld("/home/ewa/pies.png"));
-    assert.deepEqual(await waitForStatus(page, "Usunięto blok: Nagłówek."), { text: "Wybrano plik obrazu.", ...normalLook });
+    assert.deepEqual(await waitForStatus(page, "Usunięto blok: Nagłówek."), {
+      text: "Wybrano plik obrazu.",
+      ...normalLook,
+    });
     assert.equal(await pathValue(1), "/home/ewa/pies.png");
     assert.ok((await previewSource(page)).includes('<img src="/home/ewa/pies.png" alt="" />'));
 
@@ -301,7 +412,10 @@ describe("operations of the editor page", () => {
       ["export-pdf-button", "Nie udało się wyeksportować PDF: "],
     ];
     for (const [buttonId, prefix] of prefixes) {
-      assert.deepEqual(await runOperation(page, buttonId), { text: prefix + bridgeMissingText, ...errorLook });
+      assert.deepEqual(await runOperation(page, buttonId), {
+        text: prefix + bridgeMissingText,
+        ...errorLook,
+      });
     }
     await page.getByRole("button", { name: "Wstaw obraz z dysku" }).click();
     assert.deepEqual(await waitForStatus(page, prefixes.at(-1)[1] + bridgeMissingText), {

@@ -4,17 +4,38 @@ import { afterEach, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import * as storage from "../../src/js/project-storage.js";
 
-const bridgeMissing = /^Nie znaleziono interfejsu invoke hosta aplikacji\. Uruchom aplikację poleceniem scripts\/run i odśwież okno\.$/;
+const bridgeMissing =
+  /^Nie znaleziono interfejsu invoke hosta aplikacji\. Uruchom aplikację poleceniem scripts\/run i odśwież okno\.$/;
 
 // Each wrapper, the call it makes and the argument object it sends.
 const project = { metadata: { title: "T" }, blocks: [] };
 const exportPayload = { html: "<p></p>", css: "p{}", documentTitle: "T", pdfUa: true, pdfForms: false };
 const htmlPayload = { html: "<p></p>", suggestedFileName: "export.html" };
 const wrappers = [
-  { name: "saveProjectJson", call: () => storage.saveProjectJson(project), command: "save_project_dialog", args: { project } },
-  { name: "loadProjectJson", call: () => storage.loadProjectJson(), command: "load_project_dialog", args: {} },
-  { name: "exportPdf", call: () => storage.exportPdf(exportPayload), command: "export_pdf", args: { payload: exportPayload } },
-  { name: "saveExampleHtml", call: () => storage.saveExampleHtml(htmlPayload), command: "save_html_dialog", args: { payload: htmlPayload } },
+  {
+    name: "saveProjectJson",
+    call: () => storage.saveProjectJson(project),
+    command: "save_project_dialog",
+    args: { project },
+  },
+  {
+    name: "loadProjectJson",
+    call: () => storage.loadProjectJson(),
+    command: "load_project_dialog",
+    args: {},
+  },
+  {
+    name: "exportPdf",
+    call: () => storage.exportPdf(exportPayload),
+    command: "export_pdf",
+    args: { payload: exportPayload },
+  },
+  {
+    name: "saveExampleHtml",
+    call: () => storage.saveExampleHtml(htmlPayload),
+    command: "save_html_dialog",
+    args: { payload: htmlPayload },
+  },
   { name: "browseImageFile", call: () => storage.browseImageFile(), command: "select_image_file", args: {} },
 ];
 
@@ -55,14 +76,21 @@ describe("project-storage", () => {
         wrappers.map(({ command, args }) => ({ command, args })),
       );
       assert.equal(recorder.calls[0].args.project, project, "the project itself travels, not a copy");
-      assert.ok(recorder.calls.every((call) => call.receiver === undefined), "invoke is called as a plain function");
+      assert.ok(
+        recorder.calls.every((call) => call.receiver === undefined),
+        "invoke is called as a plain function",
+      );
     });
   }
 
   it("takes the first placement that holds a function and skips those that do not", async () => {
     const first = recordingInvoke(Promise.resolve("native"));
     const second = recordingInvoke(Promise.resolve("core"));
-    globalThis.__HOST_BRIDGE__ = { invoke: "not a function", native: { invoke: first.invoke }, core: { invoke: second.invoke } };
+    globalThis.__HOST_BRIDGE__ = {
+      invoke: "not a function",
+      native: { invoke: first.invoke },
+      core: { invoke: second.invoke },
+    };
     assert.equal(await storage.loadProjectJson(), "native");
     globalThis.__HOST_BRIDGE__ = { invoke: null, native: { invoke: 42 }, core: { invoke: second.invoke } };
     assert.equal(await storage.loadProjectJson(), "core");
@@ -79,7 +107,10 @@ describe("project-storage", () => {
     assert.equal(await storage.loadProjectJson(), null);
     assert.equal(await storage.browseImageFile(), null);
     globalThis.__HOST_BRIDGE__ = { invoke: () => Promise.reject("Niepoprawna struktura projektu JSON.") };
-    await assert.rejects(storage.loadProjectJson(), (reason) => reason === "Niepoprawna struktura projektu JSON.");
+    await assert.rejects(
+      storage.loadProjectJson(),
+      (reason) => reason === "Niepoprawna struktura projektu JSON.",
+    );
   });
 
   // Globals a page could end up with: none, or ones with nothing callable inside.

@@ -41,18 +41,19 @@ const std::string kSaveJson =
     R"({"kind":"save","title":"Zapisz projekt JSON","filterName":"JSON","extensions":["json"],"suggestedName":"project.json"})";
 
 TEST(BridgeRunner, AnswersEveryLineInOrder) {
-  const BridgeRun run = run_bridge(ORVELLE_BRIDGE_PATH,
-                             "{\"command\": \"export-pdf\"}\n"
-                             "\n"
-                             "not json\n"
-                             "[\"select_image_file\"]\n"
-                             "{\"command\": 5}\n"
-                             "{\"args\": {}}\n"
-                             "{\"command\": \"select_image_file\", \"dialog\": 7}\n"
-                             "{\"command\": \"export_pdf\", \"args\": {\"payload\": null}, \"dialog\": \"/tmp/x.pdf\"}\n"
-                             "{\"command\": \"select_image_file\", \"args\": [1], \"dialog\": \"/home/ala/Obrazy/kot \\\"1\\\".png\"}\n"
-                             "{\"command\": \"load_project_dialog\", \"dialog\": null}\n"
-                             "{\"command\":\"load_project_dialog\"}\r\n");
+  const BridgeRun run = run_bridge(
+      ORVELLE_BRIDGE_PATH,
+      "{\"command\": \"export-pdf\"}\n"
+      "\n"
+      "not json\n"
+      "[\"select_image_file\"]\n"
+      "{\"command\": 5}\n"
+      "{\"args\": {}}\n"
+      "{\"command\": \"select_image_file\", \"dialog\": 7}\n"
+      "{\"command\": \"export_pdf\", \"args\": {\"payload\": null}, \"dialog\": \"/tmp/x.pdf\"}\n"
+      "{\"command\": \"select_image_file\", \"args\": [1], \"dialog\": \"/home/ala/Obrazy/kot \\\"1\\\".png\"}\n"
+      "{\"command\": \"load_project_dialog\", \"dialog\": null}\n"
+      "{\"command\":\"load_project_dialog\"}\r\n");
   EXPECT_EQ(run.exit_status, 0);
   const std::string not_an_object = R"({"harness":"the line is not a JSON object with a string \"command\""})";
   const std::vector<std::string> expected = {
@@ -77,18 +78,23 @@ TEST(BridgeRunner, HandsArgumentsOverUnchangedAndSavesForReal) {
   const std::string project =
       R"({ "metadata" : {"title": "A\u0105\n", "language": "pl", "author": "", "subject": "", "pdfUa": false, "pdfForms": true},)"
       R"( "blocks": [ {"id": "b", "type": "table", "rows": [["1", "2"]], "x": [[[{}]]]} ] })";
-  const BridgeRun run = run_bridge(ORVELLE_BRIDGE_PATH,
-                             R"({"dialog": ")" + path + R"(", "args" : {"project": )" + project +
-                                 R"(}, "command": "save_project_dialog"})" "\n"
-                                 R"({"command": "load_project_dialog", "dialog": ")" + path + "\"}\n");
+  const BridgeRun run =
+      run_bridge(ORVELLE_BRIDGE_PATH, R"({"dialog": ")" + path + R"(", "args" : {"project": )" + project +
+                                          R"(}, "command": "save_project_dialog"})"
+                                          "\n"
+                                          R"({"command": "load_project_dialog", "dialog": ")" +
+                                          path + "\"}\n");
   ASSERT_EQ(run.lines.size(), 2u);
   EXPECT_EQ(run.lines[0], R"({"ok":{"message":"Projekt zapisano do )" + path + R"(."},"dialogs":[)" + kSaveJson + "]}");
   EXPECT_NE(read_file(path).find("\"title\": \"A\xC4\x85\\n\",\n"), std::string::npos);
-  EXPECT_EQ(run.lines[1],
-            R"({"ok":{"metadata":{"title":"A)" "\xC4\x85" R"(\n","language":"pl","author":"","subject":"","pdfUa":false,"pdfForms":true},)"
-            R"("blocks":[{"id":"b","type":"table","level":0,"text":"","textAlign":"","fontSizePt":0,"items":[],"path":"","alt":"",)"
-            R"("caption":"","linkType":"","address":"","noteText":"","columns":[],"rows":[["1","2"]]}]},"dialogs":[)" +
-                kOpenJson + "]}");
+  EXPECT_EQ(
+      run.lines[1],
+      R"({"ok":{"metadata":{"title":"A)"
+      "\xC4\x85"
+      R"(\n","language":"pl","author":"","subject":"","pdfUa":false,"pdfForms":true},)"
+      R"("blocks":[{"id":"b","type":"table","level":0,"text":"","textAlign":"","fontSizePt":0,"items":[],"path":"","alt":"",)"
+      R"("caption":"","linkType":"","address":"","noteText":"","columns":[],"rows":[["1","2"]]}]},"dialogs":[)" +
+          kOpenJson + "]}");
 }
 
 // D is the folder of the running orvelle-bridge and R is D/../share/orvelle,
@@ -99,10 +105,13 @@ TEST(BridgeRunner, FindsThePrinceBundledWithItsOwnCopy) {
   std::filesystem::create_directories(dir / "app/bin");
   std::filesystem::copy_file(ORVELLE_BRIDGE_PATH, copy);
   ::setenv("PATH", (dir / "empty").c_str(), 1);
-  const std::string line = R"({"command": "export_pdf", "args": {"payload": {"html": "", "css": "", "documentTitle": "", )"
-                           R"("pdfUa": true, "pdfForms": false}}, "dialog": "out.pdf"})" "\n";
-  const std::string exported = R"({"ok":{"message":"Wyeksportowano PDF do out.pdf."},"dialogs":[{"kind":"save","title":"Eksportuj PDF",)"
-                               R"("filterName":"PDF","extensions":["pdf"],"suggestedName":"document.pdf"}]})";
+  const std::string line =
+      R"({"command": "export_pdf", "args": {"payload": {"html": "", "css": "", "documentTitle": "", )"
+      R"("pdfUa": true, "pdfForms": false}}, "dialog": "out.pdf"})"
+      "\n";
+  const std::string exported =
+      R"({"ok":{"message":"Wyeksportowano PDF do out.pdf."},"dialogs":[{"kind":"save","title":"Eksportuj PDF",)"
+      R"("filterName":"PDF","extensions":["pdf"],"suggestedName":"document.pdf"}]})";
   const std::string failed_with = R"({"error":"Prince zakonczyl sie bledem: )";
 
   write_file(dir / "app/share/orvelle/lib/prince/bin/prince", "#!/bin/sh\nexit 0\n", 0755);

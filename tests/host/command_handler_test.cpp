@@ -10,7 +10,8 @@ namespace {
 
 const std::string kMetadata =
     R"({"title": "", "language": "pl", "author": "", "subject": "", "pdfUa": true, "pdfForms": false})";
-const std::string kPayload = R"({"html": "<p>", "css": "p {}", "documentTitle": "T", "pdfUa": true, "pdfForms": false})";
+const std::string kPayload =
+    R"({"html": "<p>", "css": "p {}", "documentTitle": "T", "pdfUa": true, "pdfForms": false})";
 
 std::string project_args(const std::string& block) {
   return R"({"project": {"metadata": )" + kMetadata + R"(, "blocks": [)" + block + "]}}";
@@ -46,17 +47,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UpperCaseName", "EXPORT_PDF", "{}", "command EXPORT_PDF not found"},
         Refusal{"HyphenatedName", "export-pdf", "{}", "command export-pdf not found"},
         Refusal{"EmptyName", "", "{}", "command  not found"},
-        Refusal{"MissingKey", "export_pdf", "{}",
-                kExport + "command export_pdf missing required key payload"},
+        Refusal{"MissingKey", "export_pdf", "{}", kExport + "command export_pdf missing required key payload"},
         Refusal{"ArgumentsNotAnObject", "save_html_dialog", "[1]",
                 kSaveHtml + "command save_html_dialog missing required key payload"},
         Refusal{"KeyCaseMatters", "save_project_dialog", R"({"Project": {}})",
                 kSaveProject + "command save_project_dialog missing required key project"},
-        Refusal{"MissingMember", "export_pdf", R"({"payload": {"html": "", "css": "", "documentTitle": "", "pdfUa": true}})",
+        Refusal{"MissingMember", "export_pdf",
+                R"({"payload": {"html": "", "css": "", "documentTitle": "", "pdfUa": true}})",
                 kExport + "missing field `pdfForms`"},
         Refusal{"MissingMembersInRecordOrder", "export_pdf", R"({"payload": {"pdfForms": true, "pdfUa": true}})",
                 kExport + "missing field `html`"},
-        Refusal{"NullText", "export_pdf", R"({"payload": {"html": "", "css": "", "documentTitle": null, "pdfUa": true, "pdfForms": false}})",
+        Refusal{"NullText", "export_pdf",
+                R"({"payload": {"html": "", "css": "", "documentTitle": null, "pdfUa": true, "pdfForms": false}})",
                 kExport + "invalid type: null, expected a string"},
         Refusal{"WrongKindBeforeMissing", "export_pdf", R"({"payload": {"pdfUa": "yes"}})",
                 kExport + "invalid type: string \"yes\", expected a boolean"},
@@ -74,17 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
                 kSaveHtml + "invalid type: boolean `false`, expected a string"},
         Refusal{"MissingSuggestedName", "save_html_dialog", R"({"payload": {"html": ""}})",
                 kSaveHtml + "missing field `suggestedFileName`"},
-        Refusal{"NullRecord", "export_pdf", R"({"payload": null})", kExport + "invalid type: null, expected struct ExportPayload"},
-        Refusal{"TrueRecord", "export_pdf", R"({"payload": true})", kExport + "invalid type: boolean `true`, expected struct ExportPayload"},
-        Refusal{"NumberRecord", "save_html_dialog", R"({"payload": 12})", kSaveHtml + "invalid type: integer `12`, expected struct SaveHtmlPayload"},
-        Refusal{"TextRecord", "export_pdf", R"({"payload": "a\"b\n"})", kExport + "invalid type: string \"a\\\"b\\n\", expected struct ExportPayload"},
-        Refusal{"ArrayRecord", "save_project_dialog", R"({"project": []})", kSaveProject + "invalid type: sequence, expected struct Project"},
-        Refusal{"DuplicateMember", "export_pdf", R"({"payload": {"html": "", "html": ""}})", kExport + "duplicate field `html`"},
+        Refusal{"NullRecord", "export_pdf", R"({"payload": null})",
+                kExport + "invalid type: null, expected struct ExportPayload"},
+        Refusal{"TrueRecord", "export_pdf", R"({"payload": true})",
+                kExport + "invalid type: boolean `true`, expected struct ExportPayload"},
+        Refusal{"NumberRecord", "save_html_dialog", R"({"payload": 12})",
+                kSaveHtml + "invalid type: integer `12`, expected struct SaveHtmlPayload"},
+        Refusal{"TextRecord", "export_pdf", R"({"payload": "a\"b\n"})",
+                kExport + "invalid type: string \"a\\\"b\\n\", expected struct ExportPayload"},
+        Refusal{"ArrayRecord", "save_project_dialog", R"({"project": []})",
+                kSaveProject + "invalid type: sequence, expected struct Project"},
+        Refusal{"DuplicateMember", "export_pdf", R"({"payload": {"html": "", "html": ""}})",
+                kExport + "duplicate field `html`"},
         Refusal{"ProjectWithoutBlocks", "save_project_dialog", R"({"project": {"metadata": )" + kMetadata + "}}",
                 kSaveProject + "missing field `blocks`"},
         Refusal{"NullMetadata", "save_project_dialog", R"({"project": {"metadata": null, "blocks": []}})",
                 kSaveProject + "invalid type: null, expected struct Metadata"},
-        Refusal{"BlocksAsMap", "save_project_dialog", R"({"project": {"metadata": )" + kMetadata + R"(, "blocks": {}}})",
+        Refusal{"BlocksAsMap", "save_project_dialog",
+                R"({"project": {"metadata": )" + kMetadata + R"(, "blocks": {}}})",
                 kSaveProject + "invalid type: map, expected a sequence"},
         Refusal{"BlockAsText", "save_project_dialog", project_args(R"("b")"),
                 kSaveProject + "invalid type: string \"b\", expected struct Block"},
@@ -98,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                 kSaveProject + "invalid type: floating point `1.0`, expected u8"},
         Refusal{"LevelWithExponent", "save_project_dialog", project_args(R"({"id": "a", "type": "b", "level": 1e1})"),
                 kSaveProject + "invalid type: floating point `10.0`, expected u8"},
-        Refusal{"FontSizeAsText", "save_project_dialog", project_args(R"({"id": "a", "type": "b", "fontSizePt": "11"})"),
+        Refusal{"FontSizeAsText", "save_project_dialog",
+                project_args(R"({"id": "a", "type": "b", "fontSizePt": "11"})"),
                 kSaveProject + "invalid type: string \"11\", expected u8"},
         Refusal{"NumberInItems", "save_project_dialog", project_args(R"({"id": "a", "type": "b", "items": ["a", 2]})"),
                 kSaveProject + "invalid type: integer `2`, expected a string"},
@@ -106,15 +116,17 @@ INSTANTIATE_TEST_SUITE_P(
                 kSaveProject + "invalid type: string \"a\", expected a sequence"},
         Refusal{"NullCaption", "save_project_dialog", project_args(R"({"id": "a", "type": "b", "caption": null})"),
                 kSaveProject + "invalid type: null, expected a string"},
-        Refusal{"DuplicateLevel", "save_project_dialog", project_args(R"({"id": "a", "type": "b", "level": 1, "level": 2})"),
+        Refusal{"DuplicateLevel", "save_project_dialog",
+                project_args(R"({"id": "a", "type": "b", "level": 1, "level": 2})"),
                 kSaveProject + "duplicate field `level`"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandHandler, IgnoresExtraMembersInsideAndBesideTheArgument) {
   ScriptedDialogs cancel(std::nullopt);
-  const std::string payload = R"({"extra": [1, {"x": null}], "html": "<p>", "css": "", "documentTitle": "", "pdfUa": false, "pdfForms": false, "more": 1})";
-  const CommandAnswer answer = handle_command("export_pdf", R"({"before": 1, "payload": )" + payload + R"(, "after": {}})",
-                                              cancel, AppContext{});
+  const std::string payload =
+      R"({"extra": [1, {"x": null}], "html": "<p>", "css": "", "documentTitle": "", "pdfUa": false, "pdfForms": false, "more": 1})";
+  const CommandAnswer answer = handle_command(
+      "export_pdf", R"({"before": 1, "payload": )" + payload + R"(, "after": {}})", cancel, AppContext{});
   EXPECT_TRUE(answer.ok);
   EXPECT_EQ(answer.value, R"({"message":"Eksport PDF anulowany."})");
   EXPECT_EQ(cancel.requests().size(), 1u);
@@ -124,7 +136,8 @@ TEST(CommandHandler, IgnoresExtraMembersInsideAndBesideTheArgument) {
 // earlier one must not disturb the reading of the rest of the object.
 TEST(CommandHandler, TheLastArgumentOfANameCounts) {
   const std::string refused_deep_inside =
-      R"({"metadata": )" + kMetadata + R"(, "blocks": [{"id": 1, "rows": [["a"], [{"b": [2]}]]}, {}], "x": {"y": [3]}})";
+      R"({"metadata": )" + kMetadata +
+      R"(, "blocks": [{"id": 1, "rows": [["a"], [{"b": [2]}]]}, {}], "x": {"y": [3]}})";
   const std::string valid = R"({"metadata": )" + kMetadata + R"(, "blocks": [{"id": "a", "type": "b"}]})";
   const auto answer = [](const std::string& args) {
     ScriptedDialogs cancel(std::nullopt);

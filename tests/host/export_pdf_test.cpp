@@ -3,11 +3,11 @@
 // with the code it is told.
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <sys/resource.h>
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <sstream>
-#include <sys/resource.h>
 
 #include "command_handler.hpp"
 #include "prince_discovery.hpp"
@@ -27,7 +27,7 @@ using testing_support::write_file;
 // TMPDIR once, so it is set before any test runs; the folder goes again
 // when the program ends.
 class TemporaryRoot {
-public:
+ public:
   TemporaryRoot() {
     std::string pattern = "/tmp/orvelle-export-tmp-XXXXXX";
     path_ = ::mkdtemp(pattern.data());
@@ -39,7 +39,7 @@ public:
   }
   const std::string& path() const { return path_; }
 
-private:
+ private:
   std::string path_;
 };
 
@@ -49,7 +49,8 @@ const TemporaryRoot kTemporaryRoot;
 bool is_export_folder_name(const std::string& path) {
   const std::string prefix = kTemporaryRoot.path() + "/.tmp";
   if (path.size() != prefix.size() + 6 || path.rfind(prefix, 0) != 0) return false;
-  return std::all_of(path.begin() + prefix.size(), path.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  return std::all_of(path.begin() + prefix.size(), path.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 bool temporary_root_is_empty() { return std::filesystem::is_empty(kTemporaryRoot.path()); }
@@ -62,17 +63,24 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 class ExportPdf : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     write_file(dir_ / "bin/prince",
                "#!/bin/sh\n"
-               "record=" + dir_.path() + "/record\n"
-               "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > $record/arguments\n"
-               "/bin/cp \"$1\" $record/document.html\n"
-               "/bin/cp \"$5\" $record/print.css\n"
-               "/bin/cat " + dir_.path() + "/stderr >&2\n"
-               "/bin/cat " + dir_.path() + "/stdout\n"
-               "exit $(/bin/cat " + dir_.path() + "/exit-code)\n",
+               "record=" +
+                   dir_.path() +
+                   "/record\n"
+                   "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > $record/arguments\n"
+                   "/bin/cp \"$1\" $record/document.html\n"
+                   "/bin/cp \"$5\" $record/print.css\n"
+                   "/bin/cat " +
+                   dir_.path() +
+                   "/stderr >&2\n"
+                   "/bin/cat " +
+                   dir_.path() +
+                   "/stdout\n"
+                   "exit $(/bin/cat " +
+                   dir_.path() + "/exit-code)\n",
                0755);
     std::filesystem::create_directories(dir_ / "record");
     behave(0, "", "");
@@ -88,8 +96,9 @@ protected:
   CommandAnswer export_to(const std::string& output, const std::string& title = "T", bool pdf_ua = true,
                           bool pdf_forms = false) {
     const std::string args = R"({"payload": {"html": "<!DOCTYPE html>\n<p>Zażółć</p>", "css": "@page { size: A4 }",)"
-                             R"( "documentTitle": ")" + title + R"(", "pdfUa": )" + (pdf_ua ? "true" : "false") +
-                             R"(, "pdfForms": )" + (pdf_forms ? "true" : "false") + "}}";
+                             R"( "documentTitle": ")" +
+                             title + R"(", "pdfUa": )" + (pdf_ua ? "true" : "false") + R"(, "pdfForms": )" +
+                             (pdf_forms ? "true" : "false") + "}}";
     ScriptedDialogs dialogs(output);
     CommandAnswer answer = handle_command("export_pdf", args, dialogs, AppContext{});
     requests_ = dialogs.requests();
@@ -105,7 +114,8 @@ protected:
 TEST_F(ExportPdf, CancelledDialogLooksForNothingAndRunsNothing) {
   ScriptedDialogs cancel(std::nullopt);
   const CommandAnswer answer = handle_command(
-      "export_pdf", R"({"payload": {"html": "", "css": "", "documentTitle": "Raport roczny", "pdfUa": true, "pdfForms": false}})",
+      "export_pdf",
+      R"({"payload": {"html": "", "css": "", "documentTitle": "Raport roczny", "pdfUa": true, "pdfForms": false}})",
       cancel, AppContext{});
   EXPECT_EQ(answer.value, R"({"message":"Eksport PDF anulowany."})");
   ASSERT_EQ(cancel.requests().size(), 1u);
@@ -173,7 +183,10 @@ TEST_F(ExportPdf, FailureCarriesTheTrimmedErrorOutput) {
   const std::vector<Failure> cases = {
       {"", "Prince zakonczyl sie bledem: "},
       {" \n\t error: bad input \r\n\xC2\xA0", "Prince zakonczyl sie bledem: error: bad input"},
-      {"b\xC5\x82\xC4\x85" "d \xFF\xC5", "Prince zakonczyl sie bledem: b\xC5\x82\xC4\x85" "d \xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"b\xC5\x82\xC4\x85"
+       "d \xFF\xC5",
+       "Prince zakonczyl sie bledem: b\xC5\x82\xC4\x85"
+       "d \xEF\xBF\xBD\xEF\xBF\xBD"},
   };
   for (const auto& failure : cases) {
     behave(3, failure.standard_error, "ignored");
@@ -218,7 +231,7 @@ TEST_F(ExportPdf, TemporaryFilesThatCannotBeWrittenAreReported) {
     return handle_command("export_pdf", args, dialogs, AppContext{}).value;
   };
   std::signal(SIGXFSZ, SIG_IGN);
-  rlimit previous {};
+  rlimit previous{};
   ::getrlimit(RLIMIT_FSIZE, &previous);
   rlimit small = previous;
   small.rlim_cur = 20;

@@ -1,10 +1,10 @@
 // The four file commands with scripted dialogs, on real files.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "command_handler.hpp"
 #include "project_file.hpp"
@@ -44,11 +44,22 @@ TEST(FileCommands, AskForTheirDialogs) {
     DialogRequest request;
   };
   const std::vector<Expected> cases = {
-      {"save_project_dialog", kProjectArgs, {DialogRequest::Kind::Save, "Zapisz projekt JSON", "JSON", {"json"}, "project.json"}},
-      {"load_project_dialog", "{}", {DialogRequest::Kind::Open, "Wczytaj projekt JSON", "JSON", {"json"}, std::nullopt}},
-      {"save_html_dialog", save_html_args("<p>"), {DialogRequest::Kind::Save, "Zapisz wygenerowany HTML", "HTML", {"html"}, "my page.htm"}},
-      {"select_image_file", "{}", {DialogRequest::Kind::Open, "Wstaw obraz z dysku", "Obrazy",
-                                   {"png", "jpg", "jpeg", "gif", "bmp", "svg", "webp", "tif", "tiff"}, std::nullopt}},
+      {"save_project_dialog",
+       kProjectArgs,
+       {DialogRequest::Kind::Save, "Zapisz projekt JSON", "JSON", {"json"}, "project.json"}},
+      {"load_project_dialog",
+       "{}",
+       {DialogRequest::Kind::Open, "Wczytaj projekt JSON", "JSON", {"json"}, std::nullopt}},
+      {"save_html_dialog",
+       save_html_args("<p>"),
+       {DialogRequest::Kind::Save, "Zapisz wygenerowany HTML", "HTML", {"html"}, "my page.htm"}},
+      {"select_image_file",
+       "{}",
+       {DialogRequest::Kind::Open,
+        "Wstaw obraz z dysku",
+        "Obrazy",
+        {"png", "jpg", "jpeg", "gif", "bmp", "svg", "webp", "tif", "tiff"},
+        std::nullopt}},
   };
   for (const auto& expected : cases) {
     ScriptedDialogs dialogs(std::nullopt);
@@ -96,7 +107,8 @@ TEST(FileCommands, SavingReplacesTheWholeFileThroughLinksAndKeepsItsMode) {
   const std::string link = dir / "link.html";
   ASSERT_EQ(::symlink("real/page.html", link.c_str()), 0);
 
-  EXPECT_EQ(run("save_html_dialog", save_html_args("<p>new</p>"), link).value, message("Zapisano HTML do " + link + "."));
+  EXPECT_EQ(run("save_html_dialog", save_html_args("<p>new</p>"), link).value,
+            message("Zapisano HTML do " + link + "."));
   EXPECT_EQ(read_file(target), "<p>new</p>");
   struct stat info {};
   ASSERT_EQ(::lstat(link.c_str(), &info), 0);
@@ -113,7 +125,7 @@ TEST(FileCommands, FailedSaveKeepsTheOldFile) {
   const std::string path = dir / "project.json";
   write_file(path, "old content");
   std::signal(SIGXFSZ, SIG_IGN);
-  rlimit previous {};
+  rlimit previous{};
   ::getrlimit(RLIMIT_FSIZE, &previous);
   rlimit small = previous;
   small.rlim_cur = 100;
@@ -132,8 +144,10 @@ TEST(FileCommands, FailedSaveKeepsTheOldFile) {
 TEST(FileCommands, WritesThatCannotStartNameThePath) {
   ScratchDir dir;
   const std::string missing_folder = dir / "missing/p.json";
-  EXPECT_EQ(run("save_project_dialog", kProjectArgs, missing_folder).value, "Nie udało się zapisać pliku: " + missing_folder);
-  EXPECT_EQ(run("save_html_dialog", save_html_args(""), dir.path()).value, "Nie udalo sie zapisac HTML do " + dir.path());
+  EXPECT_EQ(run("save_project_dialog", kProjectArgs, missing_folder).value,
+            "Nie udało się zapisać pliku: " + missing_folder);
+  EXPECT_EQ(run("save_html_dialog", save_html_args(""), dir.path()).value,
+            "Nie udalo sie zapisac HTML do " + dir.path());
   EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
 

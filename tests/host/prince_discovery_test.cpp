@@ -13,7 +13,7 @@ using testing_support::ScratchDir;
 using testing_support::write_file;
 
 class PrinceDiscovery : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     if (testing_support::exists("/usr/local/bin/prince") || testing_support::exists("/usr/bin/prince")) {
       GTEST_SKIP() << "Prince is installed here, so every search ends in a hit";

@@ -35,30 +35,33 @@ const std::string kValid = project_with_block(R"({"id": "a", "type": "heading"})
 INSTANTIATE_TEST_SUITE_P(
     ProjectReader, AcceptedText,
     testing::Values(
-        Case{"Plain", kValid},
-        Case{"EmptyBlocks", R"({"metadata": )" + kMetadata + R"(, "blocks": []})"},
+        Case{"Plain", kValid}, Case{"EmptyBlocks", R"({"metadata": )" + kMetadata + R"(, "blocks": []})"},
         Case{"SurroundingJsonWhiteSpace", " \t\r\n" + kValid + "\n \t\r"},
-        Case{"MembersInAnotherOrder", R"({"blocks":[{"type":"x","id":"y"}],"metadata":{"pdfForms":true,"pdfUa":false,"subject":"","author":"","language":"","title":""}})"},
-        Case{"UnknownMembersEverywhere", R"({"v": [1, {"a": null}], "metadata": {"title": "", "language": "", "author": "", "subject": "", "pdfUa": true, "pdfForms": false, "x": {}}, "blocks": [{"id": "a", "type": "form-field", "fieldType": "select", "label": "L", "name": "n", "required": true, "options": ["a"], "color": 1e300}]})"},
-        Case{"LevelAndFontSizeBounds", project_with_block(R"({"id": "a", "type": "t", "level": 0, "fontSizePt": 255})")},
-        Case{"EveryField", project_with_block(R"({"id": "a", "type": "table", "level": 3, "text": "t", "textAlign": "right", "fontSizePt": 11, "items": ["i"], "path": "p", "alt": "a", "caption": "c", "linkType": "email", "address": "x@y", "noteText": "n", "columns": ["A", "B"], "rows": [["1", "2"], []]})")},
+        Case{
+            "MembersInAnotherOrder",
+            R"({"blocks":[{"type":"x","id":"y"}],"metadata":{"pdfForms":true,"pdfUa":false,"subject":"","author":"","language":"","title":""}})"},
+        Case{
+            "UnknownMembersEverywhere",
+            R"({"v": [1, {"a": null}], "metadata": {"title": "", "language": "", "author": "", "subject": "", "pdfUa": true, "pdfForms": false, "x": {}}, "blocks": [{"id": "a", "type": "form-field", "fieldType": "select", "label": "L", "name": "n", "required": true, "options": ["a"], "color": 1e300}]})"},
+        Case{"LevelAndFontSizeBounds",
+             project_with_block(R"({"id": "a", "type": "t", "level": 0, "fontSizePt": 255})")},
+        Case{
+            "EveryField",
+            project_with_block(
+                R"({"id": "a", "type": "table", "level": 3, "text": "t", "textAlign": "right", "fontSizePt": 11, "items": ["i"], "path": "p", "alt": "a", "caption": "c", "linkType": "email", "address": "x@y", "noteText": "n", "columns": ["A", "B"], "rows": [["1", "2"], []]})")},
         Case{"Escapes", project_with_block(R"({"id": "\u00e9\ud83d\ude00\u0000\"\\\/\b\f\n\r\t", "type": "\u007f"})")},
         Case{"RawNonAscii", project_with_block("{\"id\": \"Dzia\xC5\x82 \xF0\x9F\x98\x80\", \"type\": \"\x7F\"}")},
-        Case{"DeepUnknownValue", project_with_block(R"({"id": "a", "type": "b", "deep": )" + std::string(10000, '[') + std::string(10000, ']') + "}")}),
+        Case{"DeepUnknownValue", project_with_block(R"({"id": "a", "type": "b", "deep": )" + std::string(10000, '[') +
+                                                    std::string(10000, ']') + "}")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     ProjectReader, RefusedText,
     testing::Values(
-        Case{"Empty", ""},
-        Case{"OnlyWhiteSpace", " \n\t"},
-        Case{"ByteOrderMark", "\xEF\xBB\xBF" + kValid},
-        Case{"SecondObject", kValid + "{}"},
-        Case{"TrailingLetter", kValid + "\nx"},
-        Case{"TrailingNul", kValid + std::string(1, '\0')},
-        Case{"FormFeedAround", "\f" + kValid},
-        Case{"NoBreakSpaceAround", kValid + "\xC2\xA0"},
-        Case{"LineComment", "// c\n" + kValid},
+        Case{"Empty", ""}, Case{"OnlyWhiteSpace", " \n\t"}, Case{"ByteOrderMark", "\xEF\xBB\xBF" + kValid},
+        Case{"SecondObject", kValid + "{}"}, Case{"TrailingLetter", kValid + "\nx"},
+        Case{"TrailingNul", kValid + std::string(1, '\0')}, Case{"FormFeedAround", "\f" + kValid},
+        Case{"NoBreakSpaceAround", kValid + "\xC2\xA0"}, Case{"LineComment", "// c\n" + kValid},
         Case{"BlockComment", project_with_block(R"(/* c */ {"id": "a", "type": "b"})")},
         Case{"TrailingCommaInObject", project_with_block(R"({"id": "a", "type": "b",})")},
         Case{"TrailingCommaInArray", project_with_block(R"({"id": "a", "type": "b"},)")},
@@ -80,15 +83,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Infinity", project_with_block(R"({"id": "a", "type": "b", "x": -Infinity})")},
         Case{"HexNumber", project_with_block(R"({"id": "a", "type": "b", "x": 0x10})")},
         Case{"NumberTooLarge", project_with_block(R"({"id": "a", "type": "b", "x": 1e400})")},
-        Case{"TopLevelArray", "[" + kValid + "]"},
-        Case{"TopLevelString", R"("project")"},
-        Case{"MissingPdfForms", R"({"metadata": {"title": "", "language": "", "author": "", "subject": "", "pdfUa": true}, "blocks": []})"},
+        Case{"TopLevelArray", "[" + kValid + "]"}, Case{"TopLevelString", R"("project")"},
+        Case{
+            "MissingPdfForms",
+            R"({"metadata": {"title": "", "language": "", "author": "", "subject": "", "pdfUa": true}, "blocks": []})"},
         Case{"MissingBlocks", R"({"metadata": )" + kMetadata + "}"},
         Case{"BlockWithoutId", project_with_block(R"({"type": "heading"})")},
         Case{"BlockWithoutType", project_with_block(R"({"id": "a"})")},
         Case{"NullCaption", project_with_block(R"({"id": "a", "type": "b", "caption": null})")},
-        Case{"NullTitle", R"({"metadata": {"title": null, "language": "", "author": "", "subject": "", "pdfUa": true, "pdfForms": false}, "blocks": []})"},
-        Case{"NumericBoolean", R"({"metadata": {"title": "", "language": "", "author": "", "subject": "", "pdfUa": 1, "pdfForms": false}, "blocks": []})"},
+        Case{
+            "NullTitle",
+            R"({"metadata": {"title": null, "language": "", "author": "", "subject": "", "pdfUa": true, "pdfForms": false}, "blocks": []})"},
+        Case{
+            "NumericBoolean",
+            R"({"metadata": {"title": "", "language": "", "author": "", "subject": "", "pdfUa": 1, "pdfForms": false}, "blocks": []})"},
         Case{"LevelWithFraction", project_with_block(R"({"id": "a", "type": "b", "level": 1.0})")},
         Case{"LevelWithExponent", project_with_block(R"({"id": "a", "type": "b", "level": 1e1})")},
         Case{"LevelAbove255", project_with_block(R"({"id": "a", "type": "b", "level": 256})")},
@@ -102,12 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlockNotObject", project_with_block(R"("block")")},
         Case{"BlocksNotArray", R"({"metadata": )" + kMetadata + R"(, "blocks": {}})"},
         Case{"DuplicateLevel", project_with_block(R"({"id": "a", "type": "b", "level": 1, "level": 1})")},
-        Case{"DuplicateTitle", R"({"metadata": {"title": "", "title": "", "language": "", "author": "", "subject": "", "pdfUa": true, "pdfForms": false}, "blocks": []})"},
+        Case{
+            "DuplicateTitle",
+            R"({"metadata": {"title": "", "title": "", "language": "", "author": "", "subject": "", "pdfUa": true, "pdfForms": false}, "blocks": []})"},
         Case{"DuplicateBlocks", R"({"metadata": )" + kMetadata + R"(, "blocks": [], "blocks": []})"},
         Case{"CaseOfMemberNames", project_with_block(R"({"ID": "a", "type": "b"})")},
         Case{"UnclosedObject", kValid.substr(0, kValid.size() - 1)},
         Case{"MillionOpeningBrackets", std::string(1'000'000, '[')},
-        Case{"MillionBracketsInUnknownMember", project_with_block(R"({"id": "a", "type": "b", "x": )" + std::string(1'000'000, '[') + "}")}),
+        Case{"MillionBracketsInUnknownMember",
+             project_with_block(R"({"id": "a", "type": "b", "x": )" + std::string(1'000'000, '[') + "}")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProjectReader, FillsAbsentBlockMembersWithDefaultsAndDropsUnknownOnes) {
@@ -227,7 +238,9 @@ TEST(ProjectWriter, EscapesOnlyQuotesBackslashesAndControlCharacters) {
   project.metadata.subject = "C:\\Users\\raport";
   const std::string text = project_file_text(project);
   EXPECT_NE(text.find("\"title\": \"Dzia\xC5\x82 \\\"\xC4\x84\\\"\","), std::string::npos);
-  EXPECT_NE(text.find(R"("author": "a/b\\\b\f\n\r\t\u0001\u001f)" "\x7f\","), std::string::npos);
+  EXPECT_NE(text.find(R"("author": "a/b\\\b\f\n\r\t\u0001\u001f)"
+                      "\x7f\","),
+            std::string::npos);
   EXPECT_NE(text.find(R"("subject": "C:\\Users\\raport",)"), std::string::npos);
 }
 

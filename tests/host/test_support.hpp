@@ -1,18 +1,18 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 
 // Small helpers shared by the host tests: a scratch folder and whole files.
 namespace orvelle::testing_support {
 
 // A fresh folder under /tmp, removed with everything in it at the end.
 class ScratchDir {
-public:
+ public:
   ScratchDir() {
     std::string pattern = "/tmp/orvelle-test-XXXXXX";
     path_ = ::mkdtemp(pattern.data());
@@ -27,7 +27,7 @@ public:
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+ private:
   std::string path_;
 };
 

@@ -68,7 +68,10 @@ test("a project without blocks keeps two lines of six spaces inside main", () =>
 
 test("the stylesheet address defaults to ./css/print.css and is escaped", () => {
   assertHasLine(generateHtmlDocument(project([])), '    <link rel="stylesheet" href="./css/print.css" />');
-  assertHasLine(generateHtmlDocument(project([]), 'a&b".css'), '    <link rel="stylesheet" href="a&amp;b&quot;.css" />');
+  assertHasLine(
+    generateHtmlDocument(project([]), 'a&b".css'),
+    '    <link rel="stylesheet" href="a&amp;b&quot;.css" />',
+  );
 });
 
 test("metadata texts are escaped, never trimmed, and blank author or subject lines stay empty", () => {
@@ -95,27 +98,107 @@ test("metadata texts are escaped, never trimmed, and blank author or subject lin
 
 // Each case is one block and the line (or lines) of its markup that the rule decides.
 const blockLineCases = [
-  ["heading keeps its level as written", { type: "heading", level: 0, text: "A" }, '          <h0 style="text-align: left;">A</h0>'],
-  ["heading level 4", { type: "heading", level: 4, text: "B", textAlign: "right" }, '          <h4 style="text-align: right;">B</h4>'],
-  ["heading text escaped", { type: "heading", level: 2, text: "<i>", textAlign: "center" }, '          <h2 style="text-align: center;">&lt;i&gt;</h2>'],
-  ["font size 14", { type: "paragraph", fontSizePt: 14, textAlign: "left" }, '          <p style="font-size: 14pt; text-align: left;"></p>'],
-  ["font size 10", { type: "paragraph", fontSizePt: 10, textAlign: "left" }, '          <p style="font-size: 10pt; text-align: left;"></p>'],
-  ["font size 12.5", { type: "paragraph", fontSizePt: 12.5, textAlign: "left" }, '          <p style="font-size: 12.5pt; text-align: left;"></p>'],
-  ["font size 15", { type: "paragraph", fontSizePt: 15, textAlign: "left" }, '          <p style="font-size: 11pt; text-align: left;"></p>'],
-  ["font size 9", { type: "paragraph", fontSizePt: 9, textAlign: "left" }, '          <p style="font-size: 11pt; text-align: left;"></p>'],
-  ["font size 0", { type: "paragraph", fontSizePt: 0, textAlign: "left" }, '          <p style="font-size: 11pt; text-align: left;"></p>'],
-  ["font size not a number", { type: "paragraph", fontSizePt: "duża", textAlign: "left" }, '          <p style="font-size: 11pt; text-align: left;"></p>'],
-  ["font size and alignment missing", { type: "paragraph", text: "x" }, '          <p style="font-size: 11pt; text-align: left;">x</p>'],
-  ["alignment justify", { type: "paragraph", fontSizePt: 11, textAlign: "justify" }, '          <p style="font-size: 11pt; text-align: left;"></p>'],
-  ["alignment empty", { type: "heading", level: 1, textAlign: "" }, '          <h1 style="text-align: left;"></h1>'],
-  ["alignment in capitals", { type: "heading", level: 1, textAlign: "Center" }, '          <h1 style="text-align: left;"></h1>'],
-  ["paragraph line break kept", { type: "paragraph", text: "a\nb", fontSizePt: 11 }, '          <p style="font-size: 11pt; text-align: left;">a', "b</p>"],
-  ["list items trimmed, blank ones dropped", { type: "bulleted-list", items: ["  a ", "", "   ", "\u00a0", "b"] }, "            <li>a</li><li>b</li>"],
-  ["list items escaped", { type: "numbered-list", items: ["<x> & y"] }, "            <li>&lt;x&gt; &amp; y</li>"],
+  [
+    "heading keeps its level as written",
+    { type: "heading", level: 0, text: "A" },
+    '          <h0 style="text-align: left;">A</h0>',
+  ],
+  [
+    "heading level 4",
+    { type: "heading", level: 4, text: "B", textAlign: "right" },
+    '          <h4 style="text-align: right;">B</h4>',
+  ],
+  [
+    "heading text escaped",
+    { type: "heading", level: 2, text: "<i>", textAlign: "center" },
+    '          <h2 style="text-align: center;">&lt;i&gt;</h2>',
+  ],
+  [
+    "font size 14",
+    { type: "paragraph", fontSizePt: 14, textAlign: "left" },
+    '          <p style="font-size: 14pt; text-align: left;"></p>',
+  ],
+  [
+    "font size 10",
+    { type: "paragraph", fontSizePt: 10, textAlign: "left" },
+    '          <p style="font-size: 10pt; text-align: left;"></p>',
+  ],
+  [
+    "font size 12.5",
+    { type: "paragraph", fontSizePt: 12.5, textAlign: "left" },
+    '          <p style="font-size: 12.5pt; text-align: left;"></p>',
+  ],
+  [
+    "font size 15",
+    { type: "paragraph", fontSizePt: 15, textAlign: "left" },
+    '          <p style="font-size: 11pt; text-align: left;"></p>',
+  ],
+  [
+    "font size 9",
+    { type: "paragraph", fontSizePt: 9, textAlign: "left" },
+    '          <p style="font-size: 11pt; text-align: left;"></p>',
+  ],
+  [
+    "font size 0",
+    { type: "paragraph", fontSizePt: 0, textAlign: "left" },
+    '          <p style="font-size: 11pt; text-align: left;"></p>',
+  ],
+  [
+    "font size not a number",
+    { type: "paragraph", fontSizePt: "duża", textAlign: "left" },
+    '          <p style="font-size: 11pt; text-align: left;"></p>',
+  ],
+  [
+    "font size and alignment missing",
+    { type: "paragraph", text: "x" },
+    '          <p style="font-size: 11pt; text-align: left;">x</p>',
+  ],
+  [
+    "alignment justify",
+    { type: "paragraph", fontSizePt: 11, textAlign: "justify" },
+    '          <p style="font-size: 11pt; text-align: left;"></p>',
+  ],
+  [
+    "alignment empty",
+    { type: "heading", level: 1, textAlign: "" },
+    '          <h1 style="text-align: left;"></h1>',
+  ],
+  [
+    "alignment in capitals",
+    { type: "heading", level: 1, textAlign: "Center" },
+    '          <h1 style="text-align: left;"></h1>',
+  ],
+  [
+    "paragraph line break kept",
+    { type: "paragraph", text: "a\nb", fontSizePt: 11 },
+    '          <p style="font-size: 11pt; text-align: left;">a',
+    "b</p>",
+  ],
+  [
+    "list items trimmed, blank ones dropped",
+    { type: "bulleted-list", items: ["  a ", "", "   ", "\u00a0", "b"] },
+    "            <li>a</li><li>b</li>",
+  ],
+  [
+    "list items escaped",
+    { type: "numbered-list", items: ["<x> & y"] },
+    "            <li>&lt;x&gt; &amp; y</li>",
+  ],
   ["empty bulleted list", { type: "bulleted-list", items: [] }, "          <ul>", pad(12), "          </ul>"],
   ["numbered list without items", { type: "numbered-list" }, "          <ol>", pad(12), "          </ol>"],
-  ["image with caption", { type: "image", path: "a b/ó.png", alt: 'Wykres "A"', caption: " Rys. 1 ", textAlign: "right" }, '          <figure style="text-align: right;">', '            <img src="a b/ó.png" alt="Wykres &quot;A&quot;" />', "            <figcaption> Rys. 1 </figcaption>"],
-  ["image with a blank caption", { type: "image", path: "x.png", alt: "", caption: "   " }, '            <img src="x.png" alt="" />', pad(12)],
+  [
+    "image with caption",
+    { type: "image", path: "a b/ó.png", alt: 'Wykres "A"', caption: " Rys. 1 ", textAlign: "right" },
+    '          <figure style="text-align: right;">',
+    '            <img src="a b/ó.png" alt="Wykres &quot;A&quot;" />',
+    "            <figcaption> Rys. 1 </figcaption>",
+  ],
+  [
+    "image with a blank caption",
+    { type: "image", path: "x.png", alt: "", caption: "   " },
+    '            <img src="x.png" alt="" />',
+    pad(12),
+  ],
   ["image without alt or caption", { type: "image" }, '            <img src="" alt="" />', pad(12)],
   ["footnote text escaped", { type: "footnote", text: "a & b", noteText: "c" }, "            a &amp; b"],
 ];
@@ -143,7 +226,7 @@ test("link targets get the prefix of their type unless the address names its sch
     ["url", "1adres:x", "https://1adres:x"],
     ["url", "a_b:x", "https://a_b:x"],
     ["url", "ząb:x", "https://ząb:x"],
-    ["url", "example.org/a?b=1&c=\"2\"", "https://example.org/a?b=1&amp;c=&quot;2&quot;"],
+    ["url", 'example.org/a?b=1&c="2"', "https://example.org/a?b=1&amp;c=&quot;2&quot;"],
     ["url", "   ", ""],
     ["url", undefined, ""],
     ["", "adres", "https://adres"],
@@ -161,7 +244,11 @@ test("link targets get the prefix of their type unless the address names its sch
 });
 
 test("tables are rectangular: blank columns get a name, rows are cut or filled to the column count, cells kept as typed", () => {
-  const table = block("table", { caption: "", columns: ["A", " "], rows: [[" 1 ", "2", "3"], "x", [, "<b>"]] });
+  const table = block("table", {
+    caption: "",
+    columns: ["A", " "],
+    rows: [[" 1 ", "2", "3"], "x", [, "<b>"]],
+  });
   assert.deepEqual(mainLines(generate(project([table]))), [
     pad(6),
     '    <section class="content-block table-block">',
@@ -195,7 +282,9 @@ test("tables are rectangular: blank columns get a name, rows are cut or filled t
 });
 
 test("tables whose columns or rows are not lists have no header cells or no rows", () => {
-  const noColumns = mainLines(generate(project([block("table", { caption: "T", columns: "A", rows: [["1"]] })])));
+  const noColumns = mainLines(
+    generate(project([block("table", { caption: "T", columns: "A", rows: [["1"]] })])),
+  );
   assert.deepEqual(noColumns.slice(6, 15), [
     pad(12),
     "          </tr>",
@@ -214,7 +303,13 @@ test("tables whose columns or rows are not lists have no header cells or no rows
 test("a legacy form-field block adds one empty line and no markup", () => {
   const heading = block("heading", { level: 1, text: "A", textAlign: "left" });
   const paragraph = block("paragraph", { text: "B", textAlign: "left", fontSizePt: 11 });
-  const legacy = block("form-field", { fieldType: "text", label: "Imię", name: "imie", required: true, options: [] });
+  const legacy = block("form-field", {
+    fieldType: "text",
+    label: "Imię",
+    name: "imie",
+    required: true,
+    options: [],
+  });
   const withLegacy = mainLines(generate(project([heading, legacy, paragraph])));
   const without = mainLines(generate(project([heading, paragraph])));
   assert.deepEqual(withLegacy, [...without.slice(0, 5), "", ...without.slice(5)]);

@@ -41,7 +41,11 @@ test("a block with all fifteen fields is generated and validated like the block 
     const loaded = { ...unusedFieldDefaults, ...own };
     const ownProject = project([own]);
     const loadedProject = project([loaded]);
-    assert.equal(generateHtmlDocument(loadedProject, "./css/print.css"), generateHtmlDocument(ownProject, "./css/print.css"), type);
+    assert.equal(
+      generateHtmlDocument(loadedProject, "./css/print.css"),
+      generateHtmlDocument(ownProject, "./css/print.css"),
+      type,
+    );
     assert.deepEqual(validateProject(loadedProject), validateProject(ownProject), type);
   }
 });

@@ -16,7 +16,9 @@ const pt = (points) => (points * 96) / 72;
 const mm = (millimetres) => (millimetres * 96) / 25.4;
 
 // An image four times wider than high and far wider than the page.
-const wideImage = "data:image/svg+xml," + encodeURIComponent("<svg xmlns='http://www.w3.org/2000/svg' width='4000' height='1000'/>");
+const wideImage =
+  "data:image/svg+xml," +
+  encodeURIComponent("<svg xmlns='http://www.w3.org/2000/svg' width='4000' height='1000'/>");
 
 const sampleDocument = generateHtmlDocument(
   project([
@@ -40,7 +42,10 @@ let page;
 
 before(async () => {
   // Debian's own Chromium; nothing is downloaded, and the document never leaves the test.
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox", "--disable-gpu"] });
+  browser = await chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--no-sandbox", "--disable-gpu"],
+  });
   page = await browser.newPage();
   await page.route("http://orvelle.test/**", (route) => {
     const isStylesheet = route.request().url().endsWith("/css/print.css");
@@ -70,7 +75,10 @@ function computed(selector, properties) {
 function assertLengths(actual, expected, where) {
   for (const [property, length] of Object.entries(expected)) {
     const value = Number.parseFloat(actual[property]);
-    assert.ok(Math.abs(value - length) < 0.01, `${where} ${property}: ${actual[property]}, expected ${length.toFixed(4)}px`);
+    assert.ok(
+      Math.abs(value - length) < 0.01,
+      `${where} ${property}: ${actual[property]}, expected ${length.toFixed(4)}px`,
+    );
   }
 }
 
@@ -93,7 +101,11 @@ test("the page body: 11 pt Arial in near-black at line height 1.5, no margin", a
 });
 
 test("headings 1 to 3: bold at 24, 18 and 14 pt, kept with what follows", async () => {
-  for (const [selector, size] of [["h1", 24], ["h2", 18], ["h3", 14]]) {
+  for (const [selector, size] of [
+    ["h1", 24],
+    ["h2", 18],
+    ["h3", 14],
+  ]) {
     await assertStyle(selector, {
       lengths: { fontSize: pt(size), lineHeight: pt(size) * 1.2, marginTop: pt(12), marginBottom: pt(10) },
       values: { fontWeight: "700", breakAfter: "avoid" },
@@ -125,9 +137,17 @@ test("lists, figures and links", async () => {
   const [image, figure] = await page.evaluate(() =>
     ["figure img", "figure"].map((selector) => document.querySelector(selector).getBoundingClientRect()),
   );
-  assert.ok(Math.abs(image.width - figure.width) < 0.5, `image ${image.width}px wide in a figure of ${figure.width}px`);
-  assert.ok(Math.abs(image.height - image.width / 4) < 0.5, `image ${image.width}x${image.height}px keeps its proportions`);
-  await assertStyle("figcaption", { lengths: { marginTop: mm(2), fontSize: pt(10), wordSpacing: 0.16 * pt(10) } });
+  assert.ok(
+    Math.abs(image.width - figure.width) < 0.5,
+    `image ${image.width}px wide in a figure of ${figure.width}px`,
+  );
+  assert.ok(
+    Math.abs(image.height - image.width / 4) < 0.5,
+    `image ${image.width}x${image.height}px keeps its proportions`,
+  );
+  await assertStyle("figcaption", {
+    lengths: { marginTop: mm(2), fontSize: pt(10), wordSpacing: 0.16 * pt(10) },
+  });
   await assertStyle("a", {
     lengths: { textUnderlineOffset: 0.08 * pt(11) },
     values: { color: "rgb(0, 0, 238)", fontWeight: "700", textDecorationLine: "underline" },
@@ -140,15 +160,28 @@ test("tables: full width, fixed layout, black borders, padded centred cells, gre
     document.querySelector("table").getBoundingClientRect().width,
     document.querySelector(".table-block").getBoundingClientRect().width,
   ]);
-  assert.ok(Math.abs(widths[0] - widths[1]) < 0.5, `table ${widths[0]}px wide in a section of ${widths[1]}px`);
-  await assertStyle("caption", { lengths: { marginBottom: mm(4) }, values: { fontWeight: "700", textAlign: "left" } });
+  assert.ok(
+    Math.abs(widths[0] - widths[1]) < 0.5,
+    `table ${widths[0]}px wide in a section of ${widths[1]}px`,
+  );
+  await assertStyle("caption", {
+    lengths: { marginBottom: mm(4) },
+    values: { fontWeight: "700", textAlign: "left" },
+  });
   for (const selector of ["th", "td"]) {
     await assertStyle(selector, {
       lengths: { paddingTop: mm(7), paddingLeft: mm(7) },
-      values: { borderTopStyle: "solid", borderTopColor: "rgb(0, 0, 0)", verticalAlign: "top", textAlign: "center" },
+      values: {
+        borderTopStyle: "solid",
+        borderTopColor: "rgb(0, 0, 0)",
+        verticalAlign: "top",
+        textAlign: "center",
+      },
     });
   }
-  await assertStyle("th", { values: { backgroundColor: "rgb(243, 244, 246)", color: "rgb(0, 0, 0)", fontWeight: "700" } });
+  await assertStyle("th", {
+    values: { backgroundColor: "rgb(243, 244, 246)", color: "rgb(0, 0, 0)", fontWeight: "700" },
+  });
 });
 
 test("footnotes: the section apart from the content, note paragraphs at 11 pt without a gap, raised marks", async () => {

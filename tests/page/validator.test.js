@@ -95,23 +95,56 @@ test("the heading outline: only a step up by more than one level after a heading
     [[2, "paragraph", 3], [], [firstBelowH1(1, 2)]],
   ];
   for (const [levels, errors, warnings] of cases) {
-    const blocks = levels.map((level) => (level === "paragraph" ? block("paragraph", { text: "" }) : heading(level)));
-    assert.deepEqual(validateProject(project(blocks)), { valid: errors.length === 0, errors, warnings }, levels.join(","));
+    const blocks = levels.map((level) =>
+      level === "paragraph" ? block("paragraph", { text: "" }) : heading(level),
+    );
+    assert.deepEqual(
+      validateProject(project(blocks)),
+      { valid: errors.length === 0, errors, warnings },
+      levels.join(","),
+    );
   }
 });
 
 test("tables: no column and no row, column count zero, and rows that are not lists", () => {
   const cases = [
-    [{ caption: "", columns: [], rows: [] }, ["tabela musi mieć caption.", "tabela musi mieć co najmniej jedną kolumnę.", "tabela musi mieć co najmniej jeden wiersz."]],
+    [
+      { caption: "", columns: [], rows: [] },
+      [
+        "tabela musi mieć caption.",
+        "tabela musi mieć co najmniej jedną kolumnę.",
+        "tabela musi mieć co najmniej jeden wiersz.",
+      ],
+    ],
     [{ caption: "T", columns: [], rows: [[]] }, ["tabela musi mieć co najmniej jedną kolumnę."]],
-    [{ caption: "T", columns: [], rows: [["a"]] }, ["tabela musi mieć co najmniej jedną kolumnę.", "wiersz 1 musi mieć dokładnie 0 komórek."]],
-    [{ caption: "T", columns: "A", rows: "x" }, ["tabela musi mieć co najmniej jedną kolumnę.", "tabela musi mieć co najmniej jeden wiersz."]],
-    [{ caption: "T", columns: ["A", , "C"], rows: [["1", "2", "3"], null] }, ["nagłówek kolumny 2 nie może być pusty.", "wiersz 2 musi mieć dokładnie 3 komórek."]],
-    [{}, ["tabela musi mieć caption.", "tabela musi mieć co najmniej jedną kolumnę.", "tabela musi mieć co najmniej jeden wiersz."]],
+    [
+      { caption: "T", columns: [], rows: [["a"]] },
+      ["tabela musi mieć co najmniej jedną kolumnę.", "wiersz 1 musi mieć dokładnie 0 komórek."],
+    ],
+    [
+      { caption: "T", columns: "A", rows: "x" },
+      ["tabela musi mieć co najmniej jedną kolumnę.", "tabela musi mieć co najmniej jeden wiersz."],
+    ],
+    [
+      { caption: "T", columns: ["A", , "C"], rows: [["1", "2", "3"], null] },
+      ["nagłówek kolumny 2 nie może być pusty.", "wiersz 2 musi mieć dokładnie 3 komórek."],
+    ],
+    [
+      {},
+      [
+        "tabela musi mieć caption.",
+        "tabela musi mieć co najmniej jedną kolumnę.",
+        "tabela musi mieć co najmniej jeden wiersz.",
+      ],
+    ],
   ];
   for (const [fields, messages] of cases) {
     const { errors } = validateProject(project([block("table", fields)]));
-    assert.deepEqual(errors, messages.map((message) => `Blok 1: ${message}`), JSON.stringify(fields));
+    assert.deepEqual(
+      errors,
+      messages.map((message) => `Blok 1: ${message}`),
+      JSON.stringify(fields),
+    );
   }
 });
 
@@ -124,12 +157,19 @@ test("links and footnotes without an address or a note text, the field missing o
   ];
   for (const [type, fields, messages] of cases) {
     const { errors } = validateProject(project([block(type, fields)]));
-    assert.deepEqual(errors, messages.map((message) => `Blok 1: ${message}`), JSON.stringify(fields));
+    assert.deepEqual(
+      errors,
+      messages.map((message) => `Blok 1: ${message}`),
+      JSON.stringify(fields),
+    );
   }
 });
 
 test("the validator changes nothing in the project", () => {
-  const checked = project([heading(2, ""), block("table", { caption: "", columns: ["A"], rows: [["1", "2"]] })]);
+  const checked = project([
+    heading(2, ""),
+    block("table", { caption: "", columns: ["A"], rows: [["1", "2"]] }),
+  ]);
   const untouched = structuredClone(checked);
   validateProject(checked);
   assert.deepEqual(checked, untouched);

@@ -3,7 +3,9 @@
 #include <gtk/gtk.h>
 
 static GdkContentProvider *offer_file(GtkDragSource *source, double x, double y, gpointer file) {
-  (void)source; (void)x; (void)y;
+  (void)source;
+  (void)x;
+  (void)y;
   return gdk_content_provider_new_typed(G_TYPE_FILE, file);
 }
 

@@ -1,16 +1,16 @@
 // The editor page in the real window: stored assets, module scripts, the
 // controller's first render, and what the page and its preview may reach.
-import { test, before, after } from 'node:test';
-import assert from 'node:assert/strict';
-import { createHash } from 'node:crypto';
-import { readFileSync, writeFileSync, mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { openEditor, buildDir, repoDir, scratchDir } from './support/editor-window.js';
-import { dragFileOnto } from './support/drag-file.js';
-import { createDefaultProject } from '../../src/js/default-project.js';
-import { validateProject } from '../../src/js/validator.js';
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
+import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { openEditor, buildDir, repoDir, scratchDir } from "./support/editor-window.js";
+import { dragFileOnto } from "./support/drag-file.js";
+import { createDefaultProject } from "../../src/js/default-project.js";
+import { validateProject } from "../../src/js/validator.js";
 
-const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
 
 let editor;
 before(async () => {
@@ -18,7 +18,7 @@ before(async () => {
 });
 after(() => editor?.close());
 
-test('the modules run and draw the default project in a 1400 x 950 view', async () => {
+test("the modules run and draw the default project in a 1400 x 950 view", async () => {
   const drawn = await editor.run(`
     const summary = document.getElementById('validation-summary');
     return {
@@ -32,91 +32,104 @@ test('the modules run and draw the default project in a 1400 x 950 view', async 
       styled: getComputedStyle(document.body).backgroundImage !== 'none',
     };`);
   assert.deepEqual(drawn, {
-    title: 'Orvelle',
+    title: "Orvelle",
     size: [1400, 950],
     cards: 2,
     errors: validateProject(createDefaultProject()).errors,
     hasErrors: true,
     previewLines: 26,
-    status: 'Aplikacja gotowa do pracy.',
+    status: "Aplikacja gotowa do pracy.",
     styled: true,
   });
   assert.equal(drawn.errors.length, 2);
 
   const screenshot = await editor.session.screenshot();
-  const shotDir = join(buildDir, 'tests', 'window');
+  const shotDir = join(buildDir, "tests", "window");
   mkdirSync(shotDir, { recursive: true });
-  writeFileSync(join(shotDir, 'editor.png'), screenshot);
-  assert.equal(screenshot.subarray(1, 4).toString(), 'PNG');
+  writeFileSync(join(shotDir, "editor.png"), screenshot);
+  assert.equal(screenshot.subarray(1, 4).toString(), "PNG");
   assert.deepEqual([screenshot.readUInt32BE(16), screenshot.readUInt32BE(20)], [1400, 950]);
 });
 
-test('the ten page files are served byte for byte with their media types', async () => {
+test("the ten page files are served byte for byte with their media types", async () => {
   const files = [
-    ['index.html', 'text/html; charset=utf-8'],
-    ['css/app.css', 'text/css; charset=utf-8'],
-    ['css/print.css', 'text/css; charset=utf-8'],
-    ['js/app.js', 'text/javascript; charset=utf-8'],
-    ['js/default-project.js', 'text/javascript; charset=utf-8'],
-    ['js/html-generator.js', 'text/javascript; charset=utf-8'],
-    ['js/validator.js', 'text/javascript; charset=utf-8'],
-    ['js/project-storage.js', 'text/javascript; charset=utf-8'],
-    ['samples/sample-project.json', 'application/json'],
-    ['samples/sample-export.html', 'text/html; charset=utf-8'],
+    ["index.html", "text/html; charset=utf-8"],
+    ["css/app.css", "text/css; charset=utf-8"],
+    ["css/print.css", "text/css; charset=utf-8"],
+    ["js/app.js", "text/javascript; charset=utf-8"],
+    ["js/default-project.js", "text/javascript; charset=utf-8"],
+    ["js/html-generator.js", "text/javascript; charset=utf-8"],
+    ["js/validator.js", "text/javascript; charset=utf-8"],
+    ["js/project-storage.js", "text/javascript; charset=utf-8"],
+    ["samples/sample-project.json", "application/json"],
+    ["samples/sample-export.html", "text/html; charset=utf-8"],
   ];
   for (const [file, mediaType] of files) {
-    const served = await editor.run(`
+    const served = await editor.run(
+      `
       const response = await fetch('./' + args[0]);
       const bytes = new Uint8Array(await response.arrayBuffer());
       let binary = '';
       for (const byte of bytes) binary += String.fromCharCode(byte);
       return { status: response.status, type: response.headers.get('content-type'), base64: btoa(binary) };`,
-      file);
+      file,
+    );
     assert.deepEqual(
-      { status: served.status, type: served.type, sha256: sha256(Buffer.from(served.base64, 'base64')) },
-      { status: 200, type: mediaType, sha256: sha256(readFileSync(join(repoDir, 'src', file))) },
+      { status: served.status, type: served.type, sha256: sha256(Buffer.from(served.base64, "base64")) },
+      { status: 200, type: mediaType, sha256: sha256(readFileSync(join(repoDir, "src", file))) },
       file,
     );
   }
 });
 
-test('a path with no stored file or image gets a plain 404', async () => {
-  for (const path of ['./missing.js', './js/', '/etc/passwd', '/etc/hostname%00.png', './css/print.css/x']) {
-    const answer = await editor.run(`
+test("a path with no stored file or image gets a plain 404", async () => {
+  for (const path of ["./missing.js", "./js/", "/etc/passwd", "/etc/hostname%00.png", "./css/print.css/x"]) {
+    const answer = await editor.run(
+      `
       const response = await fetch(args[0]);
-      return [response.status, await response.text()];`, path);
-    assert.deepEqual(answer, [404, 'Not found\n'], path);
+      return [response.status, await response.text()];`,
+      path,
+    );
+    assert.deepEqual(answer, [404, "Not found\n"], path);
   }
 });
 
-test('image files are served to the preview by absolute path, and nothing else', async () => {
+test("image files are served to the preview by absolute path, and nothing else", async () => {
   const dir = scratchDir();
   const png = Buffer.from(
-    'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==',
-    'base64');
-  mkdirSync(join(dir, 'z odstępem'));
-  const picture = join(dir, 'z odstępem', 'obraz.PNG');
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==",
+    "base64",
+  );
+  mkdirSync(join(dir, "z odstępem"));
+  const picture = join(dir, "z odstępem", "obraz.PNG");
   writeFileSync(picture, png);
-  writeFileSync(join(dir, 'notatka.png'), 'tekst, nie obraz\n');
-  writeFileSync(join(dir, 'rysunek.svg'), '<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"/>');
-  mkdirSync(join(dir, 'katalog.png'));
+  writeFileSync(join(dir, "notatka.png"), "tekst, nie obraz\n");
+  writeFileSync(join(dir, "rysunek.svg"), '<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"/>');
+  mkdirSync(join(dir, "katalog.png"));
 
-  const fetchAll = (paths) => editor.run(`
+  const fetchAll = (paths) =>
+    editor.run(
+      `
     const answers = [];
     for (const path of args[0]) {
       const response = await fetch(encodeURI(path));
       answers.push([response.status, response.headers.get('content-type'), (await response.arrayBuffer()).byteLength]);
     }
-    return answers;`, paths);
-  assert.deepEqual(await fetchAll([picture, join(dir, 'rysunek.svg')]), [
-    [200, 'image/png', png.length],
-    [200, 'image/svg+xml', 62],
+    return answers;`,
+      paths,
+    );
+  assert.deepEqual(await fetchAll([picture, join(dir, "rysunek.svg")]), [
+    [200, "image/png", png.length],
+    [200, "image/svg+xml", 62],
   ]);
-  const refused = await fetchAll([join(dir, 'notatka.png'), join(dir, 'katalog.png'), join(dir, 'brak.png')]);
-  assert.deepEqual(refused.map(([status]) => status), [404, 404, 404]);
+  const refused = await fetchAll([join(dir, "notatka.png"), join(dir, "katalog.png"), join(dir, "brak.png")]);
+  assert.deepEqual(
+    refused.map(([status]) => status),
+    [404, 404, 404],
+  );
 });
 
-test('no frame but the top page can reach the host, and the preview runs no script', async () => {
+test("no frame but the top page can reach the host, and the preview runs no script", async () => {
   // The page sandboxes its preview; the host's policy must hold without that too.
   const reach = await editor.run(`
     const frame = document.getElementById('html-preview-frame');
@@ -135,15 +148,15 @@ test('no frame but the top page can reach the host, and the preview runs no scri
       title: document.title,
     };`);
   assert.deepEqual(reach, {
-    pageWorldChannel: 'undefined',
-    frameChannel: 'undefined',
-    frameBridge: 'undefined',
+    pageWorldChannel: "undefined",
+    frameChannel: "undefined",
+    frameBridge: "undefined",
     loaded: true,
-    title: 'Orvelle',
+    title: "Orvelle",
   });
 });
 
-test('the view never leaves the page: links, scripts and reloads are refused', async () => {
+test("the view never leaves the page: links, scripts and reloads are refused", async () => {
   // Without the page's own sandbox on the preview, so that the host's guard is what is tested.
   await editor.run(`window.stillHere = true;
     document.getElementById('html-preview-frame').removeAttribute('sandbox');`);
@@ -165,16 +178,17 @@ test('the view never leaves the page: links, scripts and reloads are refused', a
     await editor.run(attempt);
     await new Promise((resolve) => setTimeout(resolve, 400));
     const state = await editor.run(
-      `return [location.href, window.stillHere === true, document.getElementById('html-preview-frame').contentWindow.location.href];`);
-    assert.equal(state[0], 'orvelle://app/index.html', attempt);
+      `return [location.href, window.stillHere === true, document.getElementById('html-preview-frame').contentWindow.location.href];`,
+    );
+    assert.equal(state[0], "orvelle://app/index.html", attempt);
     assert.equal(state[1], true, attempt);
-    assert.equal(state[2], 'about:srcdoc', attempt);
+    assert.equal(state[2], "about:srcdoc", attempt);
   }
 });
 
-test('a file dropped on the window changes nothing, not even a text field', async () => {
-  const dropped = join(scratchDir(), 'upuszczony.txt');
-  writeFileSync(dropped, 'plik');
+test("a file dropped on the window changes nothing, not even a text field", async () => {
+  const dropped = join(scratchDir(), "upuszczony.txt");
+  writeFileSync(dropped, "plik");
   const title = await editor.run(`
     window.stillHere = true;
     const field = document.getElementById('document-title');
@@ -184,6 +198,7 @@ test('a file dropped on the window changes nothing, not even a text field', asyn
   await dragFileOnto(dropped, title);
   await dragFileOnto(dropped, [700, 20]);
   const state = await editor.run(
-    `return [location.href, window.stillHere === true, document.getElementById('document-title').value];`);
-  assert.deepEqual(state, ['orvelle://app/index.html', true, '']);
+    `return [location.href, window.stillHere === true, document.getElementById('document-title').value];`,
+  );
+  assert.deepEqual(state, ["orvelle://app/index.html", true, ""]);
 });

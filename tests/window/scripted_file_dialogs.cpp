@@ -10,8 +10,8 @@ namespace {
 
 std::string describe(const DialogRequest& request) {
   std::ostringstream line;
-  line << (request.kind == DialogRequest::Kind::Save ? "save" : "open") << '\t' << request.title
-       << '\t' << request.filter_name << '\t';
+  line << (request.kind == DialogRequest::Kind::Save ? "save" : "open") << '\t' << request.title << '\t'
+       << request.filter_name << '\t';
   for (std::size_t i = 0; i < request.extensions.size(); ++i) {
     line << (i ? "," : "") << request.extensions[i];
   }

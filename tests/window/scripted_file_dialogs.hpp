@@ -17,11 +17,11 @@ namespace orvelle::window_test {
 // No answer file cancels. The chosen path then goes through the same
 // completion as the app's dialogs, and a replace question is logged too.
 class ScriptedFileDialogs final : public FileDialogs {
-public:
+ public:
   explicit ScriptedFileDialogs(std::filesystem::path directory) : directory_(std::move(directory)) {}
   std::optional<std::string> choose(const DialogRequest& request) override;
 
-private:
+ private:
   void log(const std::string& line) const;
   std::filesystem::path directory_;
 };

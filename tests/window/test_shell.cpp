@@ -10,9 +10,7 @@
 
 namespace {
 
-WebKitWebView* offer_app_view(WebKitAutomationSession*, gpointer view) {
-  return WEBKIT_WEB_VIEW(view);
-}
+WebKitWebView* offer_app_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
 
 // WebKitWebDriver drives the view that the app made: each session gets it.
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
@@ -25,8 +23,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }
 
 void offer_to_automation(WebKitWebView* view) {
-  g_signal_connect(webkit_web_view_get_context(view), "automation-started",
-                   G_CALLBACK(on_automation_started), view);
+  g_signal_connect(webkit_web_view_get_context(view), "automation-started", G_CALLBACK(on_automation_started), view);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ constexpr const char* kPagePolicy =
 // An image is only ever data: opened on its own (an SVG), it runs nothing.
 constexpr const char* kImagePolicy = "default-src 'none'; style-src 'unsafe-inline'; sandbox";
 
-void respond(WebKitURISchemeRequest* request, guint status, GBytes* body,
-             const std::string& media_type, const char* policy) {
+void respond(WebKitURISchemeRequest* request, guint status, GBytes* body, const std::string& media_type,
+             const char* policy) {
   g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
   g_autoptr(WebKitURISchemeResponse) response =
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
@@ -67,8 +67,7 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
 }  // namespace
 
 void register_app_scheme(WebKitWebContext* context) {
-  webkit_web_context_register_uri_scheme(context, kAppScheme, on_scheme_request, nullptr,
-                                         nullptr);
+  webkit_web_context_register_uri_scheme(context, kAppScheme, on_scheme_request, nullptr, nullptr);
 }
 
 }  // namespace orvelle::gtk

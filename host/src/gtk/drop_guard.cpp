@@ -5,9 +5,7 @@ namespace {
 
 gboolean on_accept(GtkDropTargetAsync*, GdkDrop*, gpointer) { return TRUE; }
 
-GdkDragAction on_hover(GtkDropTargetAsync*, GdkDrop*, double, double, gpointer) {
-  return GDK_ACTION_COPY;
-}
+GdkDragAction on_hover(GtkDropTargetAsync*, GdkDrop*, double, double, gpointer) { return GDK_ACTION_COPY; }
 
 gboolean on_drop(GtkDropTargetAsync*, GdkDrop* drop, double, double, gpointer) {
   gdk_drop_finish(drop, static_cast<GdkDragAction>(0));  // taken, nothing done with it

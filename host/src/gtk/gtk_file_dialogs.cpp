@@ -8,17 +8,15 @@ namespace {
 // Waits for a dialog's "response" in a nested main loop, so the command gets
 // its answer inside its own call while the window keeps drawing.
 class ResponseWait {
-public:
-  explicit ResponseWait(gpointer dialog) {
-    g_signal_connect(dialog, "response", G_CALLBACK(on_response), this);
-  }
+ public:
+  explicit ResponseWait(gpointer dialog) { g_signal_connect(dialog, "response", G_CALLBACK(on_response), this); }
   ~ResponseWait() { g_main_loop_unref(loop_); }
   int run() {
     g_main_loop_run(loop_);
     return response_;
   }
 
-private:
+ private:
   static void on_response(gpointer, int response, gpointer self) {
     auto* wait = static_cast<ResponseWait*>(self);
     wait->response_ = response;
@@ -40,8 +38,7 @@ GtkFileFilter* filter_for(const DialogRequest& request) {
 std::optional<std::string> run_file_chooser(GtkWindow* window, const DialogRequest& request) {
   const bool save = request.kind == DialogRequest::Kind::Save;
   g_autoptr(GtkFileChooserNative) chooser = gtk_file_chooser_native_new(
-      request.title.c_str(), window,
-      save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+      request.title.c_str(), window, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
       save ? "_Zapisz" : "_Otwórz", "_Anuluj");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   g_autoptr(GtkFileFilter) filter = filter_for(request);
@@ -64,11 +61,10 @@ std::optional<std::string> run_file_chooser(GtkWindow* window, const DialogReque
 
 bool ask_to_replace(GtkWindow* window, const std::string& path) {
   g_autofree gchar* name = g_filename_display_basename(path.c_str());
-  GtkWidget* question = gtk_message_dialog_new(
-      window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Plik „%s” już istnieje. Czy go zastąpić?", name);
-  gtk_dialog_add_buttons(GTK_DIALOG(question), "_Anuluj", GTK_RESPONSE_CANCEL, "_Zastąp",
-                         GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* question =
+      gtk_message_dialog_new(window, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Plik „%s” już istnieje. Czy go zastąpić?", name);
+  gtk_dialog_add_buttons(GTK_DIALOG(question), "_Anuluj", GTK_RESPONSE_CANCEL, "_Zastąp", GTK_RESPONSE_ACCEPT, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_CANCEL);
 
   ResponseWait wait(question);

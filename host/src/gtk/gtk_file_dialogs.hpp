@@ -12,13 +12,13 @@ namespace orvelle::gtk {
 // The app's file dialogs: GTK's native file chooser (the desktop portal when
 // there is one), run to completion inside the command that asks for it.
 class GtkFileDialogs final : public FileDialogs {
-public:
+ public:
   // The dialogs stay above `window` and keep it from starting another command
   // while one waits for the user.
   explicit GtkFileDialogs(GtkWindow* window) : window_(window) {}
   std::optional<std::string> choose(const DialogRequest& request) override;
 
-private:
+ private:
   GtkWindow* window_;
 };
 

@@ -49,9 +49,8 @@ WebKitWebView* create_web_view(WebKitUserContentManager* content_manager, bool a
   // process starts sooner and holds less memory (no GL context, no tiles).
   g_autoptr(WebKitSettings) settings = webkit_settings_new();
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                      "network-session", session, "settings", settings,
-                                      "user-content-manager", content_manager,
+  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "network-session", session,
+                                      "settings", settings, "user-content-manager", content_manager,
                                       "is-controlled-by-automation", automation, nullptr));
 }
 

@@ -44,8 +44,8 @@ void hand_to_desktop(WebKitNavigationAction* action, const char* uri) {
   g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer user_data) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer user_data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     // Anything the view cannot show would otherwise become a download.
     auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -57,7 +57,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && allows_navigation(*static_cast<GuardState*>(user_data), uri)) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      allows_navigation(*static_cast<GuardState*>(user_data), uri)) {
     return FALSE;
   }
   webkit_policy_decision_ignore(decision);

@@ -40,8 +40,7 @@ std::optional<PageAsset> find_page_asset(std::string_view key) {
   if (!key.starts_with('/') || !media_type) return std::nullopt;
 
   const std::string resource_path = std::string(kPagePrefix) + std::string(key);
-  GBytes* bytes = g_resource_lookup_data(page_resource(), resource_path.c_str(),
-                                         G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
+  GBytes* bytes = g_resource_lookup_data(page_resource(), resource_path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
   if (bytes == nullptr) return std::nullopt;
   return PageAsset{BytesPtr(bytes), std::string(*media_type)};
 }

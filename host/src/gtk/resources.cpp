@@ -15,8 +15,7 @@ GResource* page_resource() {
 }
 
 GResource* shell_resource() {
-  static GResource* const resource =
-      (orvelle_shell_register_resource(), orvelle_shell_get_resource());
+  static GResource* const resource = (orvelle_shell_register_resource(), orvelle_shell_get_resource());
   return resource;
 }
 

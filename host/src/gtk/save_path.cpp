@@ -19,8 +19,7 @@ bool has_extension(std::string_view path) {
 
 std::optional<std::string> complete_chosen_path(std::string chosen, const DialogRequest& request,
                                                 const ReplaceQuestion& ask_to_replace) {
-  if (request.kind != DialogRequest::Kind::Save || request.extensions.empty() ||
-      has_extension(chosen)) {
+  if (request.kind != DialogRequest::Kind::Save || request.extensions.empty() || has_extension(chosen)) {
     return chosen;
   }
   std::string completed = chosen + "." + request.extensions.front();

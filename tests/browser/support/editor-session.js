@@ -157,7 +157,9 @@ export async function addOneBlockOfEveryOtherType(page) {
 export async function loadProject(page, project) {
   await answerNext(page, "load_project_dialog", { value: project });
   await page.click("#load-project-button");
-  await page.waitForFunction(() => document.getElementById("status-message").textContent.startsWith("Projekt"));
+  await page.waitForFunction(() =>
+    document.getElementById("status-message").textContent.startsWith("Projekt"),
+  );
 }
 
 // Waits until the preview frame has loaded the document now in the source area.

@@ -1,23 +1,23 @@
 // Opens the editor in the real window (the tests' build of the app under
 // WebKitWebDriver) and gives the tests the page, the dialog answers and a
 // scratch directory.
-import { mkdtempSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { setTimeout as delay } from 'node:timers/promises';
-import { startSession } from './webdriver.js';
+import { mkdtempSync, readFileSync, writeFileSync, existsSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { setTimeout as delay } from "node:timers/promises";
+import { startSession } from "./webdriver.js";
 
-export const buildDir = process.env.ORVELLE_BUILD_DIR ?? 'build';
-export const repoDir = new URL('../../..', import.meta.url).pathname;
+export const buildDir = process.env.ORVELLE_BUILD_DIR ?? "build";
+export const repoDir = new URL("../../..", import.meta.url).pathname;
 
-export function scratchDir(prefix = 'orvelle-window-') {
+export function scratchDir(prefix = "orvelle-window-") {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
 // `env` is added to the app's environment (PATH for a stand-in prince).
 export async function openEditor({ env = {} } = {}) {
-  const dialogDir = scratchDir('orvelle-dialogs-');
-  const session = await startSession(join(buildDir, 'orvelle-window-test'), {
+  const dialogDir = scratchDir("orvelle-dialogs-");
+  const session = await startSession(join(buildDir, "orvelle-window-test"), {
     ...env,
     ORVELLE_TEST_DIALOG_DIR: dialogDir,
   });
@@ -43,11 +43,11 @@ export async function openEditor({ env = {} } = {}) {
     // The next dialog answers with `typed` (nothing: cancel); `replace`
     // confirms replacing a file that only the completed name hits.
     answerDialog(typed, { replace = false } = {}) {
-      writeFileSync(join(dialogDir, 'answer'), `${typed ?? ''}\n${replace ? 'replace' : 'keep'}\n`);
+      writeFileSync(join(dialogDir, "answer"), `${typed ?? ""}\n${replace ? "replace" : "keep"}\n`);
     },
     dialogRequests() {
-      const log = join(dialogDir, 'requests.log');
-      return existsSync(log) ? readFileSync(log, 'utf8').replace(/\n$/, '').split('\n') : [];
+      const log = join(dialogDir, "requests.log");
+      return existsSync(log) ? readFileSync(log, "utf8").replace(/\n$/, "").split("\n") : [];
     },
     // Clicks a button and waits for the operation to report in the status line.
     async clickForStatus(selector) {
