@@ -210,6 +210,8 @@ test("the view never leaves the page: links, scripts and reloads are refused", a
   const attempts = [
     followedInPreview('<a id="l" href="https://example.org/">x</a>'),
     followedInPreview('<a id="l" target="_top" href="./samples/sample-export.html">x</a>'),
+    followedInPreview('<a id="l" href="orvelle://app/index.html#x">x</a>'),
+    followedInPreview('<a id="l" href="./samples/sample-export.html">x</a>'),
     `window.open('https://example.org/');`,
     `location.href = './samples/sample-export.html';`,
     `location.href = 'data:text/html,<p>obcy</p>';`,

@@ -14,9 +14,11 @@ namespace {
 // The page and its preview run only the page's own module scripts: the preview
 // frame (an inline document) inherits this policy, so a script or a javascript:
 // link inside a generated document cannot run and reach the host bridge of its
-// parent. Nothing remote is loaded into the origin either.
+// parent. Nothing remote is loaded into the origin either. No frame of the
+// page loads anything: the preview shows only the inline document it is given,
+// never one of the app's own pages that a link in it names.
 constexpr const char* kPagePolicy =
-    "default-src 'self'; style-src 'self' 'unsafe-inline'; object-src 'none'; "
+    "default-src 'self'; style-src 'self' 'unsafe-inline'; object-src 'none'; frame-src 'none'; "
     "base-uri 'none'; form-action 'none'";
 
 // An image is only ever data: opened on its own (an SVG), it runs nothing.
