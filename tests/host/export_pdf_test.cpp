@@ -198,11 +198,35 @@ TEST_F(ExportPdf, FailureCarriesTheTrimmedErrorOutput) {
 }
 
 // Two megabytes on each stream fill both pipes many times over; reading one
-// stream after the other would leave Prince blocked for ever.
+// stream after the other would leave Prince blocked for ever. The message
+// shows the first 4,000 characters of it.
 TEST_F(ExportPdf, ReadsBothLargeStreamsWhole) {
   const std::string errors = "e" + std::string(2'000'000, 'x') + "e";
   behave(1, errors, std::string(2'000'000, 'o'));
-  EXPECT_EQ(export_to(dir_ / "x.pdf").value, "Prince zakonczyl sie bledem: " + errors);
+  EXPECT_EQ(export_to(dir_ / "x.pdf").value,
+            "Prince zakonczyl sie bledem: e" + std::string(3999, 'x') + "… (pominięto znaków: 1996002)");
+}
+
+TEST_F(ExportPdf, LongErrorOutputIsCutAfterFourThousandCharacters) {
+  const auto repeated = [](const std::string& character, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += character;
+    return text;
+  };
+  struct Failure {
+    std::string standard_error;
+    std::string shown;
+  };
+  const std::vector<Failure> cases = {
+      {repeated("ą", 4000) + "\n", repeated("ą", 4000)},
+      {repeated("ą", 4001), repeated("ą", 4000) + "… (pominięto znaków: 1)"},
+      {std::string("a\0b", 3) + repeated("\xFF", 4000),
+       std::string("a\0b", 3) + repeated("\uFFFD", 3997) + "… (pominięto znaków: 3)"},
+  };
+  for (const auto& failure : cases) {
+    behave(3, failure.standard_error, "");
+    EXPECT_EQ(export_to(dir_ / "x.pdf").value, "Prince zakonczyl sie bledem: " + failure.shown);
+  }
 }
 
 TEST_F(ExportPdf, NoPrinceAnywhereFailsAfterTheDialog) {
