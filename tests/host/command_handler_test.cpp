@@ -2,8 +2,8 @@
 // text, none of which may open a dialog.
 #include <gtest/gtest.h>
 
-#include "command_handler.hpp"
-#include "scripted_dialogs.hpp"
+#include "commands/command_handler.hpp"
+#include "runner/preset_dialogs.hpp"
 
 namespace orvelle {
 namespace {
@@ -30,10 +30,10 @@ void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
 class BridgeRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(BridgeRefusal, AnswersTheErrorTextWithoutADialog) {
-  ScriptedDialogs dialogs("/tmp/never-used");
+  PresetDialogs dialogs("/tmp/never-used");
   const CommandAnswer answer = handle_command(GetParam().command, GetParam().args, dialogs, AppContext{});
-  EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.value, GetParam().error);
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), GetParam().error);
   EXPECT_TRUE(dialogs.requests().empty());
 }
 
@@ -122,13 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandHandler, IgnoresExtraMembersInsideAndBesideTheArgument) {
-  ScriptedDialogs cancel(std::nullopt);
+  PresetDialogs cancel(std::nullopt);
   const std::string payload =
       R"({"extra": [1, {"x": null}], "html": "<p>", "css": "", "documentTitle": "", "pdfUa": false, "pdfForms": false, "more": 1})";
   const CommandAnswer answer = handle_command(
       "export_pdf", R"({"before": 1, "payload": )" + payload + R"(, "after": {}})", cancel, AppContext{});
-  EXPECT_TRUE(answer.ok);
-  EXPECT_EQ(answer.value, R"({"message":"Eksport PDF anulowany."})");
+  EXPECT_TRUE(answer.ok());
+  EXPECT_EQ(answer.value(), R"({"message":"Eksport PDF anulowany."})");
   EXPECT_EQ(cancel.requests().size(), 1u);
 }
 
@@ -140,24 +140,24 @@ TEST(CommandHandler, TheLastArgumentOfANameCounts) {
       R"(, "blocks": [{"id": 1, "rows": [["a"], [{"b": [2]}]]}, {}], "x": {"y": [3]}})";
   const std::string valid = R"({"metadata": )" + kMetadata + R"(, "blocks": [{"id": "a", "type": "b"}]})";
   const auto answer = [](const std::string& args) {
-    ScriptedDialogs cancel(std::nullopt);
+    PresetDialogs cancel(std::nullopt);
     return handle_command("save_project_dialog", args, cancel, AppContext{});
   };
-  EXPECT_EQ(answer(R"({"project": )" + refused_deep_inside + R"(, "other": [], "project": )" + valid + "}").value,
+  EXPECT_EQ(answer(R"({"project": )" + refused_deep_inside + R"(, "other": [], "project": )" + valid + "}").value(),
             R"({"message":"Zapis projektu anulowany."})");
-  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": )" + refused_deep_inside + "}").value,
+  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": )" + refused_deep_inside + "}").error(),
             kSaveProject + "invalid type: integer `1`, expected a string");
-  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": null})").value,
+  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": null})").error(),
             kSaveProject + "invalid type: null, expected struct Project");
 }
 
 TEST(CommandHandler, CommandsWithoutArgumentIgnoreWhateverTheyAreGiven) {
   for (const char* name : {"load_project_dialog", "select_image_file"}) {
     for (const char* args : {"{}", "[1, 2]", "null", "not json", R"({"project": 5})"}) {
-      ScriptedDialogs cancel(std::nullopt);
+      PresetDialogs cancel(std::nullopt);
       const CommandAnswer answer = handle_command(name, args, cancel, AppContext{});
-      EXPECT_TRUE(answer.ok) << name << " " << args;
-      EXPECT_EQ(answer.value, "null");
+      EXPECT_TRUE(answer.ok()) << name << " " << args;
+      EXPECT_EQ(answer.value(), "null");
       EXPECT_EQ(cancel.requests().size(), 1u);
     }
   }

@@ -49,13 +49,13 @@ std::optional<std::string> string_member(JSCValue* message, const char* name) {
 
 // "1" + JSON value or "0" + error text: the relay passes it on unchanged and
 // the page's shim splits it, so no JSON quoting of the error is needed here.
-std::string reply_text(const CommandAnswer& answer) { return (answer.ok ? "1" : "0") + answer.value; }
+std::string reply_text(const CommandAnswer& answer) { return answer ? "1" + answer.value() : "0" + answer.error(); }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer user_data) {
   const auto& run = *static_cast<CommandRunner*>(user_data);
   const auto name = string_member(message, "command");
   const auto args = string_member(message, "args");
-  const CommandAnswer answer = name && args ? run(*name, *args) : CommandAnswer{false, "invalid bridge call"};
+  const CommandAnswer answer = name && args ? run(*name, *args) : CommandAnswer(fail("invalid bridge call"));
 
   // Whole, NUL bytes included (a renderer's error output may hold them).
   const std::string text = reply_text(answer);

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <string>
 
-#include "file_commands.hpp"
+#include "commands/file_commands.hpp"
 
 namespace orvelle::gtk {
 namespace {
