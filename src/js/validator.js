@@ -214,7 +214,13 @@ function toText(value) {
   return value === undefined || value === null ? "" : String(value);
 }
 
-// Characters, not UTF-16 units: a Polish letter or an emoji counts once.
+// Characters, not UTF-16 units: a Polish letter or an emoji counts once. A text
+// no longer in units than the limit is within it in characters too.
+function exceedsLength(text, limit) {
+  const trimmed = text.trim();
+  return trimmed.length > limit && characterCount(trimmed) > limit;
+}
+
 function characterCount(text) {
   return [...text.trim()].length;
 }
@@ -222,7 +228,7 @@ function characterCount(text) {
 // Lower case, punctuation and symbols dropped, one space between words.
 function plainWords(text) {
   return toText(text)
-    .toLocaleLowerCase("pl")
+    .toLowerCase()
     .replace(/[\p{P}\p{S}]+/gu, " ")
     .replace(/\s+/gu, " ")
     .trim();
@@ -249,8 +255,8 @@ function isFileName(alt, path) {
   }
   // A picked file's own name, with or without its extension, when it looks like a
   // name rather than a word: "mapa.png" with the text "Mapa" is a short description.
-  const fileName = fileNameOf(path).toLocaleLowerCase("pl");
-  const lowered = trimmed.toLocaleLowerCase("pl");
+  const fileName = fileNameOf(path).toLowerCase();
+  const lowered = trimmed.toLowerCase();
   return (
     fileName !== "" &&
     (lowered === fileName || (lowered === withoutExtension(fileName) && FILE_LIKE_NAME.test(lowered)))
@@ -258,28 +264,35 @@ function isFileName(alt, path) {
 }
 
 // "zdjęcie", "Obraz." or "rysunek 3": a placeholder word, perhaps numbered.
-function isPlaceholder(alt) {
-  return PLACEHOLDER_WORDS.has(plainWords(alt).replace(/ \d+$/u, ""));
+function isPlaceholder(altWords) {
+  return PLACEHOLDER_WORDS.has(altWords.replace(/ \d+$/u, ""));
 }
 
-function redundantStart(alt) {
+function redundantStart(alt, altWords) {
   const opening = /^\s*(\p{L}+)(?:\s*:|\s+[-–—])\s*\S/u.exec(alt);
-  if (opening && PLACEHOLDER_WORDS.has(opening[1].toLocaleLowerCase("pl"))) {
+  if (opening && PLACEHOLDER_WORDS.has(opening[1].toLowerCase())) {
     return opening[1];
   }
-  const words = plainWords(alt).split(" ");
+  const words = altWords.split(" ");
   if (words.length > 2 && PLACEHOLDER_WORDS.has(words[0]) && ANNOUNCING_WORDS.has(words[1])) {
     return alt.trim().split(/\s+/u).slice(0, 2).join(" ");
   }
   return null;
 }
 
+// Most texts give themselves away at their first small letter.
 function isAllCaps(text) {
+  if (/[\p{Ll}\p{Lt}]/u.test(text)) {
+    return false;
+  }
   const capitals = text.match(/\p{Lu}/gu);
-  return capitals !== null && capitals.length >= ALL_CAPS_MIN_LETTERS && !/[\p{Ll}\p{Lt}]/u.test(text);
+  return capitals !== null && capitals.length >= ALL_CAPS_MIN_LETTERS;
 }
 
 function looksLikeList(text) {
+  if (!/[\n\r]/u.test(text)) {
+    return false;
+  }
   let markedLines = 0;
   for (const line of text.split(/\r\n|\n|\r/u)) {
     if (LIST_MARK_LINE.test(line)) {
@@ -362,6 +375,7 @@ function reviewImage(block, note) {
 }
 
 function reviewAltText(block, alt, note) {
+  const altWords = plainWords(alt);
   if (isFileName(alt, block.path)) {
     note(
       "alt-file-name",
@@ -370,7 +384,7 @@ function reviewAltText(block, alt, note) {
       "Opisz słowami, co widać na obrazie i po co on jest w dokumencie.",
     );
   }
-  if (isPlaceholder(alt)) {
+  if (isPlaceholder(altWords)) {
     note(
       "alt-placeholder",
       "alt",
@@ -378,7 +392,7 @@ function reviewAltText(block, alt, note) {
       "Zastąp go krótkim opisem tego, co przedstawia obraz.",
     );
   }
-  const start = redundantStart(alt);
+  const start = redundantStart(alt, altWords);
   if (start !== null) {
     note(
       "alt-redundant-start",
@@ -387,16 +401,15 @@ function reviewAltText(block, alt, note) {
       `Usuń początek „${start}”, bo czytnik ekranu sam informuje, że to obraz.`,
     );
   }
-  const length = characterCount(alt);
-  if (length > ALT_MAX_LENGTH) {
+  if (exceedsLength(alt, ALT_MAX_LENGTH)) {
     note(
       "alt-too-long",
       "alt",
-      `tekst alternatywny ma ${length} znaków, a dobrze, gdy ma najwyżej ${ALT_MAX_LENGTH}.`,
+      `tekst alternatywny ma ${characterCount(alt)} znaków, a dobrze, gdy ma najwyżej ${ALT_MAX_LENGTH}.`,
       "Zostaw w nim sedno, a szczegóły przenieś do podpisu obrazu.",
     );
   }
-  if (plainWords(alt) === plainWords(block.caption)) {
+  if (!isBlank(block.caption) && altWords === plainWords(block.caption)) {
     note(
       "alt-equals-caption",
       "alt",
@@ -458,18 +471,27 @@ function reviewLinkTarget(block, text, words, note, context) {
   const target = normalizeHref(block.address, block.linkType);
   const targets = context.linkTargetsByText.get(words) ?? new Map();
   context.linkTargetsByText.set(words, targets);
-  const other = [...targets].find(([earlierTarget]) => earlierTarget !== target);
-  if (other) {
+  const otherPosition = firstPositionElsewhere(targets, target);
+  if (otherPosition !== null) {
     note(
       "link-same-text-other-target",
       "text",
-      `łącze „${text.trim()}” ma ten sam tekst co łącze w bloku ${other[1]}, ale prowadzi pod inny adres.`,
+      `łącze „${text.trim()}” ma ten sam tekst co łącze w bloku ${otherPosition}, ale prowadzi pod inny adres.`,
       "Zmień tekst jednego z nich tak, by było jasne, czym różnią się ich cele.",
     );
   }
   if (!targets.has(target)) {
     targets.set(target, context.position);
   }
+}
+
+function firstPositionElsewhere(targets, target) {
+  for (const [earlierTarget, position] of targets) {
+    if (earlierTarget !== target) {
+      return position;
+    }
+  }
+  return null;
 }
 
 function reviewHeading(block, note) {
@@ -483,12 +505,11 @@ function reviewHeading(block, note) {
     );
   }
   const text = toText(block.text);
-  const length = characterCount(text);
-  if (length > HEADING_MAX_LENGTH) {
+  if (exceedsLength(text, HEADING_MAX_LENGTH)) {
     note(
       "heading-too-long",
       "text",
-      `nagłówek ma ${length} znaków, a dobrze, gdy ma najwyżej ${HEADING_MAX_LENGTH}.`,
+      `nagłówek ma ${characterCount(text)} znaków, a dobrze, gdy ma najwyżej ${HEADING_MAX_LENGTH}.`,
       "Skróć nagłówek do kilku słów, a resztę przenieś do akapitu pod nim.",
     );
   }
