@@ -171,16 +171,21 @@ const advisoryList = document.getElementById("advisory-list");
 // was set aside on.
 const dismissedAdvisories = new Set();
 
+// Most keystrokes change no advisory: the list is then left as it stands, which
+// spares a long project the rebuilding of its items (and keeps a focused button).
+let shownAdvisories = "[]";
+
 function renderAdvisories() {
-  const shown = [];
-  for (const advisory of reviewProject(project)) {
-    const key = advisoryKey(advisory);
-    if (!dismissedAdvisories.has(key)) {
-      shown.push(advisoryItem(advisory, key, shown.length));
-    }
+  const shown = reviewProject(project)
+    .map((advisory) => ({ advisory, key: advisoryKey(advisory) }))
+    .filter(({ key }) => !dismissedAdvisories.has(key));
+  const summary = JSON.stringify(shown);
+  if (summary === shownAdvisories) {
+    return;
   }
+  shownAdvisories = summary;
   advisorySection.hidden = shown.length === 0;
-  advisoryList.replaceChildren(...shown);
+  advisoryList.replaceChildren(...shown.map(({ advisory, key }, index) => advisoryItem(advisory, key, index)));
 }
 
 function advisoryKey(advisory) {
