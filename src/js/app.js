@@ -185,7 +185,9 @@ function renderAdvisories() {
   }
   shownAdvisories = summary;
   advisorySection.hidden = shown.length === 0;
-  advisoryList.replaceChildren(...shown.map(({ advisory, key }, index) => advisoryItem(advisory, key, index)));
+  advisoryList.replaceChildren(
+    ...shown.map(({ advisory, key }, index) => advisoryItem(advisory, key, index)),
+  );
 }
 
 function advisoryKey(advisory) {

@@ -76,7 +76,9 @@ describe("advisories in the validation panel", () => {
     await page.fill("#document-language", "polski");
     assert.equal(await section.isVisible(), true);
     assert.equal(await page.getByRole("heading", { name: sectionHeading, level: 3 }).isVisible(), true);
-    assert.deepEqual(await advisoryTexts(page), ["Język dokumentu „polski” nie jest poprawnym kodem języka."]);
+    assert.deepEqual(await advisoryTexts(page), [
+      "Język dokumentu „polski” nie jest poprawnym kodem języka.",
+    ]);
     assert.deepEqual(await page.locator("#advisory-list .helper-text").allTextContents(), [
       "Wpisz „pl”, bo dokument jest napisany po polsku.",
     ]);
@@ -90,7 +92,11 @@ describe("advisories in the validation panel", () => {
       "directly after the validation area, outside it",
     );
     assert.deepEqual(await validationArea(page), validationBefore);
-    assert.deepEqual(await statusLine(page), { text: "Aplikacja gotowa do pracy.", background: "", color: "" });
+    assert.deepEqual(await statusLine(page), {
+      text: "Aplikacja gotowa do pracy.",
+      background: "",
+      color: "",
+    });
 
     await page.fill("#document-language", "pl-PL");
     assert.equal(await section.isVisible(), false);
@@ -202,7 +208,9 @@ describe("advisories in the validation panel", () => {
     assert.equal(await page.locator("#validation-summary").textContent(), "Brak błędów walidacji.");
     await answerNext(page, "export_pdf", { value: { message: "Wyeksportowano PDF do /tmp/document.pdf" } });
     await page.click("#export-pdf-button");
-    await page.waitForFunction(() => document.getElementById("status-message").textContent.startsWith("Wyeksp"));
+    await page.waitForFunction(() =>
+      document.getElementById("status-message").textContent.startsWith("Wyeksp"),
+    );
     const exportCall = (await bridgeCalls(page)).find((call) => call.command === "export_pdf");
     assert.equal(exportCall.args.payload.html, await previewSource(page));
     assert.deepEqual(await statusLine(page), {

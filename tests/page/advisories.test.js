@@ -41,7 +41,11 @@ const cases = {
     ["the whole text a file name", [image({ alt: "IMG_2041.jpg" })], true],
     ["a text ending with a file name", [image({ alt: "Zrzut ekranu wykres-final.PNG" })], true],
     ["a file name before a full stop", [image({ alt: "Plik mapa_2024.jpeg." })], true],
-    ["the picked file's own name", [image({ path: "/home/ewa/skany/skan-0042.tif", alt: "skan-0042" })], true],
+    [
+      "the picked file's own name",
+      [image({ path: "/home/ewa/skany/skan-0042.tif", alt: "skan-0042" })],
+      true,
+    ],
     ["a Windows path's own name", [image({ path: "C:\\Foto\\DSC0042.NEF", alt: "dsc0042.nef" })], true],
     [
       "a file-like word inside a real description",
@@ -79,7 +83,11 @@ const cases = {
   "alt-equals-caption": [
     ["the same text", [image({ alt: "Mapa gminy", caption: "Mapa gminy" })], true],
     ["case and a full stop apart", [image({ alt: "Mapa gminy", caption: "mapa gminy." })], true],
-    ["a caption that adds a source", [image({ alt: "Mapa gminy", caption: "Mapa gminy, źródło: GUGiK" })], false],
+    [
+      "a caption that adds a source",
+      [image({ alt: "Mapa gminy", caption: "Mapa gminy, źródło: GUGiK" })],
+      false,
+    ],
     ["no caption", [image({ alt: "Mapa gminy", caption: "" })], false],
   ],
   "image-no-path": [
@@ -186,9 +194,15 @@ test("each advisory fires on its cases and stays silent on the near misses", () 
 
 test("the language advisory suggests pl where the document is Polish", () => {
   const hintFor = (blocks, language) => reviewProject(project(blocks, { title: "Doc", language }))[0].hint;
-  assert.equal(hintFor([paragraph("Zażółć gęślą jaźń")], "xx_YY"), "Wpisz „pl”, bo dokument jest napisany po polsku.");
+  assert.equal(
+    hintFor([paragraph("Zażółć gęślą jaźń")], "xx_YY"),
+    "Wpisz „pl”, bo dokument jest napisany po polsku.",
+  );
   assert.equal(hintFor([], "polski"), "Wpisz „pl”, bo dokument jest napisany po polsku.");
-  assert.equal(hintFor([paragraph("Hello world")], "english"), "Wpisz kod języka, taki jak „pl”, „en” lub „de”.");
+  assert.equal(
+    hintFor([paragraph("Hello world")], "english"),
+    "Wpisz kod języka, taki jak „pl”, „en” lub „de”.",
+  );
 });
 
 test("the empty cells are counted with the Polish plural", () => {
@@ -197,19 +211,16 @@ test("the empty cells are counted with the Polish plural", () => {
     const [advisory] = reviewProject(project([table(["A", "B"], rows)]));
     return advisory.message;
   };
-  assert.deepEqual(
-    [1, 2, 4, 5, 12, 14, 22, 25].map(messageFor),
-    [
-      "Blok 1: tabela ma 1 pustą komórkę.",
-      "Blok 1: tabela ma 2 puste komórki.",
-      "Blok 1: tabela ma 4 puste komórki.",
-      "Blok 1: tabela ma 5 pustych komórek.",
-      "Blok 1: tabela ma 12 pustych komórek.",
-      "Blok 1: tabela ma 14 pustych komórek.",
-      "Blok 1: tabela ma 22 puste komórki.",
-      "Blok 1: tabela ma 25 pustych komórek.",
-    ],
-  );
+  assert.deepEqual([1, 2, 4, 5, 12, 14, 22, 25].map(messageFor), [
+    "Blok 1: tabela ma 1 pustą komórkę.",
+    "Blok 1: tabela ma 2 puste komórki.",
+    "Blok 1: tabela ma 4 puste komórki.",
+    "Blok 1: tabela ma 5 pustych komórek.",
+    "Blok 1: tabela ma 12 pustych komórek.",
+    "Blok 1: tabela ma 14 pustych komórek.",
+    "Blok 1: tabela ma 22 puste komórki.",
+    "Blok 1: tabela ma 25 pustych komórek.",
+  ]);
 });
 
 test("advisories come in block order, metadata first, each block's in a fixed order, with their fields", () => {
@@ -266,7 +277,10 @@ test("advisories come in block order, metadata first, each block's in a fixed or
     "Blok 6: łącze „Tutaj!” ma ten sam tekst co łącze w bloku 2, ale prowadzi pod inny adres.",
   );
   for (const advisory of advisories) {
-    assert.match(advisory.message, advisory.position === 0 ? /^[^B]/u : new RegExp(`^Blok ${advisory.position}: `));
+    assert.match(
+      advisory.message,
+      advisory.position === 0 ? /^[^B]/u : new RegExp(`^Blok ${advisory.position}: `),
+    );
     assert.match(advisory.hint, /^\p{Lu}.*\.$/u, advisory.id);
   }
 });
@@ -307,7 +321,9 @@ test("a new project, empty fields and blocks without a form yield no advisory", 
 });
 
 test("the review changes nothing in the project", () => {
-  const reviewed = project([image({ alt: "IMG_1.jpg" }), link("tu"), table(["A"], [[""]])], { language: "x_y" });
+  const reviewed = project([image({ alt: "IMG_1.jpg" }), link("tu"), table(["A"], [[""]])], {
+    language: "x_y",
+  });
   const untouched = structuredClone(reviewed);
   reviewProject(reviewed);
   assert.deepEqual(reviewed, untouched);
