@@ -1,6 +1,5 @@
 #include "gtk/local_images.hpp"
 
-#include <fcntl.h>
 #include <gio/gunixinputstream.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "commands/file_commands.hpp"
+#include "linux/regular_file.hpp"
 
 namespace orvelle::gtk {
 namespace {
@@ -53,18 +53,14 @@ std::string entity_tag(const struct stat& info) {
 }
 
 // Runs on a worker thread: even a slow disk never holds up the window.
-std::optional<LocalImage> open_image(const char* path) {
-  // Without O_NONBLOCK, a FIFO named like an image would wait for a writer.
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  // The stream owns the descriptor from here on.
-  StreamPtr stream(g_unix_input_stream_new(fd, TRUE));
-  struct stat info {};
-  // The type is checked on what was opened, not on a name that may have changed since.
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kLargestPreviewImage) return std::nullopt;
-  auto media_type = sniffed_image_type(fd);
+std::optional<LocalImage> open_image(const std::string& path) {
+  auto file = open_regular_file(path, kLargestPreviewImage);
+  if (!file) return std::nullopt;
+  auto media_type = sniffed_image_type(file->fd.get());
   if (!media_type) return std::nullopt;
-  return LocalImage{std::move(stream), info.st_size, std::move(*media_type), entity_tag(info)};
+  // The stream owns the descriptor from here on.
+  StreamPtr stream(g_unix_input_stream_new(file->fd.release(), TRUE));
+  return LocalImage{std::move(stream), file->info.st_size, std::move(*media_type), entity_tag(file->info)};
 }
 
 struct Lookup {
@@ -75,7 +71,7 @@ struct Lookup {
 
 void open_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
   auto& lookup = *static_cast<Lookup*>(task_data);
-  lookup.image = open_image(lookup.path.c_str());
+  lookup.image = open_image(lookup.path);
   g_task_return_boolean(task, TRUE);
 }
 
