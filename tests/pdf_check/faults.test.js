@@ -45,7 +45,13 @@ before(async () => {
 test("each edited file fails the check of its fault, and its base does not fail it the same way", () => {
   const cases = [
     { file: "untagged.pdf", id: "tagged", base: "stand-in.pdf", message: /nie jest otagowany/, block: null },
-    { file: "figure-without-alt.pdf", id: "figures", base: "chromium.pdf", message: /Czerwony prostokąt/, block: 6 },
+    {
+      file: "figure-without-alt.pdf",
+      id: "figures",
+      base: "chromium.pdf",
+      message: /Czerwony prostokąt/,
+      block: 6,
+    },
     { file: "header-without-scope.pdf", id: "tables", base: "chromium.pdf", message: /Scope/, block: null },
     { file: "hidden-link.pdf", id: "links", base: "chromium.pdf", message: /jest ukryte/, block: null },
   ];

@@ -7,7 +7,7 @@
 #include "pdf_check/page_text.hpp"
 #include "pdf_check/pdf_facts.hpp"
 #include "pdf_check/pdf_report.hpp"
-#include "project.hpp"
+#include "records/project.hpp"
 
 namespace orvelle::pdf_check {
 

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "file_access.hpp"
-#include "json_writer.hpp"
+#include "json/json_writer.hpp"
+#include "json/utf8.hpp"
 #include "pdf_check/pdf_check.hpp"
 #include "pdf_check/report_json.hpp"
-#include "project_file.hpp"
-#include "utf8.hpp"
+#include "records/project_file.hpp"
+#include "system/file_access.hpp"
 
 namespace {
 
+using orvelle::fail;
 using orvelle::Project;
 using orvelle::Result;
 
@@ -55,16 +56,16 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& given) {
     if (given[i] == "--help" || given[i] == "-h") {
       arguments.help = true;
     } else if (given[i] == "--project") {
-      if (i + 1 == given.size()) return Result<Arguments>::failure("Po --project brakuje ścieżki projektu.");
+      if (i + 1 == given.size()) return fail("Po --project brakuje ścieżki projektu.");
       arguments.project = given[++i];
     } else if (given[i].starts_with("--")) {
-      return Result<Arguments>::failure("Nieznana opcja: " + orvelle::display_text(given[i]) + ".");
+      return fail("Nieznana opcja: " + orvelle::display_text(given[i]) + ".");
     } else {
       files.push_back(given[i]);
     }
   }
   if (arguments.help) return arguments;
-  if (files.size() != 1) return Result<Arguments>::failure("Podaj dokładnie jeden plik PDF.");
+  if (files.size() != 1) return fail("Podaj dokładnie jeden plik PDF.");
   arguments.pdf = files.front();
   return arguments;
 }
@@ -72,7 +73,7 @@ Result<Arguments> parse_arguments(const std::vector<std::string>& given) {
 // The project by the host's own strict reader, as the editor would load it.
 Result<Project> read_project(const std::string& path) {
   const auto cannot = [&](const std::string& why) {
-    return Result<Project>::failure("Nie można wczytać projektu " + orvelle::display_text(path) + ": " + why);
+    return fail("Nie można wczytać projektu " + orvelle::display_text(path) + ": " + why);
   };
   const auto text = orvelle::read_whole_file(path);
   if (!text || !orvelle::is_valid_utf8(*text)) return cannot("nie da się odczytać pliku.");

@@ -2,10 +2,10 @@
 
 #include <glib.h>
 
+#include "json/utf8.hpp"
 #include "pdf_check/language_tag.hpp"
 #include "pdf_check/project_expectations.hpp"
 #include "pdf_check/xmp_metadata.hpp"
-#include "utf8.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
@@ -44,7 +44,8 @@ CheckItem check_pdfua_id(const CheckInput& input) {
   }
   const auto part = xmp_of(input).pdfua_part;
   if (!part) return failed("pdfua-id", "Metadane XMP nie deklarują zgodności z PDF/UA (pdfuaid:part).");
-  if (trimmed(*part) != "1") return failed("pdfua-id", "Metadane XMP deklarują PDF/UA część " + quoted(*part) + ", a nie część 1.");
+  if (trimmed(*part) != "1")
+    return failed("pdfua-id", "Metadane XMP deklarują PDF/UA część " + quoted(*part) + ", a nie część 1.");
   return passed("pdfua-id", "Metadane XMP deklarują zgodność z PDF/UA-1.");
 }
 

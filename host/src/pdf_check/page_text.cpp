@@ -39,13 +39,13 @@ std::vector<std::string> words_of(std::string_view text) {
 Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes) {
   using Texts = std::vector<PageText>;
   if (pdf_bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    return Result<Texts>::failure("plik PDF jest za duży");
+    return fail("plik PDF jest za duży");
   }
   poppler::set_debug_error_function(ignore_poppler_message, nullptr);
   std::unique_ptr<poppler::document> document(
       poppler::document::load_from_raw_data(pdf_bytes.data(), static_cast<int>(pdf_bytes.size())));
-  if (!document) return Result<Texts>::failure("plik PDF jest uszkodzony");
-  if (document->is_locked()) return Result<Texts>::failure("plik PDF jest zaszyfrowany");
+  if (!document) return fail("plik PDF jest uszkodzony");
+  if (document->is_locked()) return fail("plik PDF jest zaszyfrowany");
   Texts texts(static_cast<std::size_t>(document->pages()));
   for (int index = 0; index < document->pages(); ++index) {
     std::unique_ptr<poppler::page> page(document->create_page(index));

@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include "file_access.hpp"
+#include "json/utf8.hpp"
 #include "pdf_check/document_checks.hpp"
 #include "pdf_check/structure_checks.hpp"
 #include "pdf_check/text_check.hpp"
-#include "utf8.hpp"
+#include "system/file_access.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
@@ -47,15 +47,15 @@ std::optional<std::string> path_problem(const std::string& path) {
 
 Result<PdfReport> check_pdf_bytes(std::string_view bytes, const Project* project) {
   auto facts = read_pdf_facts(bytes);
-  if (!facts) return Result<PdfReport>::failure(facts.error());
+  if (!facts) return fail(facts.error());
   auto pages = extract_page_texts(bytes);
-  if (!pages) return Result<PdfReport>::failure(pages.error());
+  if (!pages) return fail(pages.error());
   return run_checks(CheckInput{facts.value(), pages.value(), project});
 }
 
 Result<PdfReport> check_pdf_file(const std::string& path, const Project* project) {
   const auto cannot = [&](const std::string& why) {
-    return Result<PdfReport>::failure("Nie można sprawdzić pliku " + display_text(path) + ": " + why + ".");
+    return fail("Nie można sprawdzić pliku " + display_text(path) + ": " + why + ".");
   };
   if (const auto problem = path_problem(path)) return cannot(*problem);
   const auto bytes = read_whole_file(path);

@@ -5,7 +5,7 @@
 
 #include "common/result.hpp"
 #include "pdf_check/pdf_report.hpp"
-#include "project.hpp"
+#include "records/project.hpp"
 
 namespace orvelle::pdf_check {
 

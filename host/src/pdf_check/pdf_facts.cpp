@@ -7,10 +7,10 @@
 
 #include <exception>
 
+#include "json/utf8.hpp"
 #include "pdf_check/content_scan.hpp"
 #include "pdf_check/font_facts.hpp"
 #include "pdf_check/structure_tree.hpp"
-#include "utf8.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
@@ -41,7 +41,8 @@ class FactReader {
   PdfFacts read() {
     read_catalog();
     auto pages = QPDFPageDocumentHelper(pdf_).getAllPages();
-    for (std::size_t index = 0; index < pages.size(); ++index) page_numbers_[pages[index].getObjectHandle().getObjGen()] = index;
+    for (std::size_t index = 0; index < pages.size(); ++index)
+      page_numbers_[pages[index].getObjectHandle().getObjGen()] = index;
     if (facts_.has_structure_tree) facts_.elements = read_structure_elements(tree_root_, page_numbers_);
     for (std::size_t index = 0; index < pages.size(); ++index) read_page(pages[index], index);
     return std::move(facts_);
@@ -82,7 +83,8 @@ class FactReader {
     link.has_contents = not_blank(annotation.getKeyIfDict("/Contents"));
     auto flags = annotation.getKeyIfDict("/F");
     link.hidden = flags.isInteger() && (flags.getIntValue() & (kHiddenFlag | kNoViewFlag)) != 0;
-    link.reaches_link_element = standard_type(parent_element(annotation), tree_root_.getKeyIfDict("/RoleMap")) == "Link";
+    link.reaches_link_element =
+        standard_type(parent_element(annotation), tree_root_.getKeyIfDict("/RoleMap")) == "Link";
     return link;
   }
 
@@ -98,7 +100,9 @@ class FactReader {
     return entry;
   }
 
-  QPDFObjectHandle parent_element(QPDFObjectHandle annotation) { return parent_tree_entry(annotation, "/StructParent"); }
+  QPDFObjectHandle parent_element(QPDFObjectHandle annotation) {
+    return parent_tree_entry(annotation, "/StructParent");
+  }
 
   // A page's (or form's) entry is an array of structure elements by MCID.
   std::vector<bool> known_content_ids(QPDFObjectHandle owner) {
@@ -120,9 +124,9 @@ class FactReader {
 }  // namespace
 
 Result<PdfFacts> read_pdf_facts(std::string_view bytes) {
-  if (bytes.empty()) return Result<PdfFacts>::failure("plik jest pusty");
+  if (bytes.empty()) return fail("plik jest pusty");
   if (bytes.substr(0, kHeaderWindow).find("%PDF-") == std::string_view::npos) {
-    return Result<PdfFacts>::failure("to nie jest plik PDF");
+    return fail("to nie jest plik PDF");
   }
   try {
     QPDF pdf;
@@ -131,13 +135,13 @@ Result<PdfFacts> read_pdf_facts(std::string_view bytes) {
     // shows is not what the user's readers will show.
     pdf.setAttemptRecovery(false);
     pdf.processMemoryFile("PDF", bytes.data(), bytes.size());
-    if (pdf.isEncrypted()) return Result<PdfFacts>::failure("plik PDF jest zaszyfrowany");
+    if (pdf.isEncrypted()) return fail("plik PDF jest zaszyfrowany");
     return FactReader(pdf).read();
   } catch (const QPDFExc& error) {
-    if (error.getErrorCode() == qpdf_e_password) return Result<PdfFacts>::failure("plik PDF jest zaszyfrowany");
-    return Result<PdfFacts>::failure("plik PDF jest uszkodzony");
+    if (error.getErrorCode() == qpdf_e_password) return fail("plik PDF jest zaszyfrowany");
+    return fail("plik PDF jest uszkodzony");
   } catch (const std::exception&) {
-    return Result<PdfFacts>::failure("plik PDF jest uszkodzony");
+    return fail("plik PDF jest uszkodzony");
   }
 }
 

@@ -14,10 +14,10 @@ namespace orvelle::pdf_check {
 // counted from 0 here; messages add 1.
 
 struct StructureElement {
-  std::string type;         // the standard type, after the document's role map
-  std::string alt;          // Alt, as UTF-8
-  std::string actual_text;  // ActualText, as UTF-8
-  bool has_scope = false;   // a table attribute Scope
+  std::string type;          // the standard type, after the document's role map
+  std::string alt;           // Alt, as UTF-8
+  std::string actual_text;   // ActualText, as UTF-8
+  bool has_scope = false;    // a table attribute Scope
   bool has_headers = false;  // a table attribute Headers
   std::optional<std::size_t> parent;
   std::vector<std::size_t> children;
@@ -49,7 +49,7 @@ struct PdfFacts {
   bool has_structure_tree = false;
   std::optional<std::string> language;
   bool display_doc_title = false;
-  std::optional<std::string> xmp;           // the catalog's metadata stream
+  std::optional<std::string> xmp;          // the catalog's metadata stream
   std::vector<StructureElement> elements;  // in document order, parents before children
   std::vector<LinkAnnotation> links;
   std::vector<FontUse> fonts;  // every font that shows text, once

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "utf8.hpp"
+#include "json/utf8.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
@@ -63,14 +63,16 @@ std::vector<BlockAt> expected_links(const Project& project) {
 std::vector<std::string_view> shown_texts(const Block& block) {
   std::vector<std::string_view> texts;
   if (block.type == "heading" || block.type == "paragraph" || block.type == "link") texts.push_back(block.text);
-  if (block.type == "bulleted-list" || block.type == "numbered-list") texts.assign(block.items.begin(), block.items.end());
+  if (block.type == "bulleted-list" || block.type == "numbered-list")
+    texts.assign(block.items.begin(), block.items.end());
   if (block.type == "image" || block.type == "table") texts.push_back(block.caption);
   if (block.type == "footnote") texts = {block.text, block.noteText};
   if (block.type == "table") {
     texts.insert(texts.end(), block.columns.begin(), block.columns.end());
     for (const auto& row : block.rows) {
       // Cells beyond the columns are not written.
-      texts.insert(texts.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(std::min(row.size(), block.columns.size())));
+      texts.insert(texts.end(), row.begin(),
+                   row.begin() + static_cast<std::ptrdiff_t>(std::min(row.size(), block.columns.size())));
     }
   }
   return texts;

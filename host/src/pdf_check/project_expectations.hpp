@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "project.hpp"
+#include "records/project.hpp"
 
 namespace orvelle::pdf_check {
 

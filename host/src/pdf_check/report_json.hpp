@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "json_writer.hpp"
+#include "json/json_writer.hpp"
 #include "pdf_check/pdf_report.hpp"
 
 namespace orvelle::pdf_check {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "json/utf8.hpp"
 #include "pdf_check/page_text.hpp"
 #include "pdf_check/project_expectations.hpp"
-#include "utf8.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
@@ -106,8 +106,9 @@ CheckItem check_headings(const CheckInput& input) {
       }
       const auto& element = elements[headings[i]];
       if (heading_level(element) != heading.level) {
-        return failed("headings", "Nagłówek " + quoted(heading.text) + " ma w pliku poziom " +
-                                      level_name(heading_level(element)) + ", a w projekcie " + level_name(heading.level) + ".",
+        return failed("headings",
+                      "Nagłówek " + quoted(heading.text) + " ma w pliku poziom " + level_name(heading_level(element)) +
+                          ", a w projekcie " + level_name(heading.level) + ".",
                       heading.position);
       }
       if (!heading_text_shown(input, element, heading.text)) {
@@ -136,8 +137,9 @@ CheckItem check_figures(const CheckInput& input) {
       const auto found = std::find_if(figures.begin() + static_cast<std::ptrdiff_t>(next), figures.end(),
                                       [&](std::size_t figure) { return alternative_text(elements[figure]) == alt; });
       if (found == figures.end()) {
-        return failed("figures", "Obrazu z tekstem alternatywnym " + quoted(block->alt) +
-                                     " nie ma w pliku jako elementu Figure z tym tekstem.",
+        return failed("figures",
+                      "Obrazu z tekstem alternatywnym " + quoted(block->alt) +
+                          " nie ma w pliku jako elementu Figure z tym tekstem.",
                       position);
       }
       next = static_cast<std::size_t>(found - figures.begin()) + 1;
@@ -148,8 +150,8 @@ CheckItem check_figures(const CheckInput& input) {
       return failed("figures", "Element Figure nr " + std::to_string(i + 1) + " nie ma tekstu alternatywnego.");
     }
   }
-  return passed("figures", "Każdy element Figure ma tekst alternatywny (liczba: " + std::to_string(figures.size()) + ")" +
-                               (input.project ? " i każdy obraz projektu ma swój." : "."));
+  return passed("figures", "Każdy element Figure ma tekst alternatywny (liczba: " + std::to_string(figures.size()) +
+                               ")" + (input.project ? " i każdy obraz projektu ma swój." : "."));
 }
 
 CheckItem check_tables(const CheckInput& input) {
@@ -212,8 +214,9 @@ CheckItem check_lists(const CheckInput& input) {
       if (i >= outermost.size()) return failed("lists", "Listy nie ma w pliku jako elementu L.", expected[i].position);
       const auto items = children_of_type(elements, outermost[i], "LI");
       if (items != expected[i].items) {
-        return failed("lists", "Liczba pozycji listy: w pliku " + std::to_string(items) + ", w projekcie " +
-                                   std::to_string(expected[i].items) + ".",
+        return failed("lists",
+                      "Liczba pozycji listy: w pliku " + std::to_string(items) + ", w projekcie " +
+                          std::to_string(expected[i].items) + ".",
                       expected[i].position);
       }
     }

@@ -37,12 +37,13 @@ CheckItem check_text(const CheckInput& input) {
   if (missing_count > 0) {
     std::string named;
     for (const auto& word : missing) named += (named.empty() ? "" : ", ") + word;
-    return failed("text", "Słów, których nie da się wydobyć z pliku jako całych wyrazów: " +
-                              std::to_string(missing_count) + ", np. " + named + ".",
+    return failed("text",
+                  "Słów, których nie da się wydobyć z pliku jako całych wyrazów: " + std::to_string(missing_count) +
+                      ", np. " + named + ".",
                   first_block);
   }
-  return passed("text", "Każde słowo projektu daje się wydobyć z pliku jako cały wyraz (słów: " +
-                            std::to_string(checked) + ").");
+  return passed(
+      "text", "Każde słowo projektu daje się wydobyć z pliku jako cały wyraz (słów: " + std::to_string(checked) + ").");
 }
 
 }  // namespace orvelle::pdf_check

@@ -117,8 +117,9 @@ XmpStatements read_xmp_statements(std::string_view packet) {
   static const GMarkupParser parser = {on_start, on_end, on_text, nullptr, nullptr};
   XmpReader reader;
   GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_TREAT_CDATA_AS_TEXT, &reader, nullptr);
-  const bool well_formed = g_markup_parse_context_parse(context, packet.data(), static_cast<gssize>(packet.size()), nullptr) &&
-                           g_markup_parse_context_end_parse(context, nullptr);
+  const bool well_formed =
+      g_markup_parse_context_parse(context, packet.data(), static_cast<gssize>(packet.size()), nullptr) &&
+      g_markup_parse_context_end_parse(context, nullptr);
   g_markup_parse_context_free(context);
   if (!well_formed) return {};
   return reader.take();

@@ -13,7 +13,8 @@ export function runChecker(...args) {
 // The checker's JSON report of `pdf`, with the project file when given.
 export function checkReport(pdf, projectPath) {
   const run = runChecker(...(projectPath ? ["--project", projectPath] : []), pdf);
-  if (run.status !== 0 && run.status !== 1) throw new Error(`checker ended with ${run.status}: ${run.stderr}`);
+  if (run.status !== 0 && run.status !== 1)
+    throw new Error(`checker ended with ${run.status}: ${run.stderr}`);
   return { status: run.status, report: JSON.parse(run.stdout) };
 }
 

@@ -46,7 +46,13 @@ export function renderWithStandIn(project, output) {
 export async function renderWithChromium(project, output) {
   const browser = await chromium.launch({
     executablePath: "/usr/bin/chromium",
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-background-networking"],
+    args: [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+    ],
   });
   try {
     const work = mkdtempSync(join(tmpdir(), "orvelle-chromium-"));
