@@ -58,9 +58,9 @@ const rapidjson::Value& check_of(const rapidjson::Document& answer, const char* 
 TEST_F(ExportCheck, ReportTravelsBesideTheMessageWhenThePayloadCarriesTheProject) {
   use_prince_in(ORVELLE_STAND_INS_DIR);
   const CommandAnswer answer = export_with(std::string(R"(, "project": )") + kProject);
-  ASSERT_TRUE(answer.ok) << answer.value;
+  ASSERT_TRUE(answer.ok()) << answer.error();
   rapidjson::Document parsed;
-  parsed.Parse(answer.value.c_str());
+  parsed.Parse(answer.value().c_str());
   ASSERT_TRUE(parsed.IsObject());
   EXPECT_EQ(parsed.MemberCount(), 2u);
   EXPECT_EQ(parsed["message"].GetString(), exported_message());
@@ -76,27 +76,28 @@ TEST_F(ExportCheck, ReportTravelsBesideTheMessageWhenThePayloadCarriesTheProject
 
 TEST_F(ExportCheck, WithoutTheProjectTheAnswerIsTheMessageAlone) {
   use_prince_in(ORVELLE_STAND_INS_DIR);
-  EXPECT_EQ(export_with("").value, R"({"message":")" + exported_message() + R"("})");
+  EXPECT_EQ(export_with("").value(), R"({"message":")" + exported_message() + R"("})");
 }
 
 TEST_F(ExportCheck, AFileThatIsNoPdfIsOneFailedCheckAndTheExportStillSucceeds) {
   write_file(dir_ / "bin/prince", "#!/bin/sh\nprintf 'to nie PDF' > \"$3\"\n", 0755);
   use_prince_in(dir_ / "bin");
   const CommandAnswer answer = export_with(std::string(R"(, "project": )") + kProject);
-  ASSERT_TRUE(answer.ok) << answer.value;
-  EXPECT_EQ(answer.value, R"({"message":")" + exported_message() +
-                              R"(","pdfCheck":{"checks":[{"id":"file","result":"failed","message":"Nie można sprawdzić )"
-                              R"(pliku )" +
-                              (dir_ / "raport.pdf") +
-                              R"(: to nie jest plik PDF.","block":null}],"summary":{"passed":0,"failed":1,"manual":0}}})");
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(answer.value(),
+            R"({"message":")" + exported_message() +
+                R"(","pdfCheck":{"checks":[{"id":"file","result":"failed","message":"Nie można sprawdzić )"
+                R"(pliku )" +
+                (dir_ / "raport.pdf") +
+                R"(: to nie jest plik PDF.","block":null}],"summary":{"passed":0,"failed":1,"manual":0}}})");
 }
 
 TEST_F(ExportCheck, AProjectThatBreaksTheProjectRulesIsRefusedBeforeAnyDialog) {
   PresetDialogs dialogs(dir_ / "raport.pdf");
   const CommandAnswer answer =
       handle_command("export_pdf", payload(R"(, "project": {"metadata": {}, "blocks": []})"), dialogs, AppContext{});
-  EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.value, "invalid args `payload` for command `export_pdf`: missing field `title`");
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "invalid args `payload` for command `export_pdf`: missing field `title`");
   EXPECT_TRUE(dialogs.requests().empty());
 }
 

@@ -23,7 +23,7 @@ CommandAnswer checked_export_answer(std::string_view message, const std::string&
   pdf_check::write_report_members(writer, report);
   writer.end_object();
   writer.end_object();
-  return CommandAnswer{true, writer.take()};
+  return CommandAnswer(writer.take());
 }
 
 }  // namespace orvelle
