@@ -77,7 +77,8 @@ function passedGroup(checks, goToBlock) {
 export function showPdfCheckReport(section, report, goToBlock) {
   const withResult = (result) => report.checks.filter((check) => check.result === result);
   const groups = [];
-  if (withResult("failed").length > 0) groups.push(checkGroup("Niezaliczone", withResult("failed"), goToBlock));
+  if (withResult("failed").length > 0)
+    groups.push(checkGroup("Niezaliczone", withResult("failed"), goToBlock));
   if (withResult("manual").length > 0) {
     groups.push(checkGroup("Do sprawdzenia ręcznie", withResult("manual"), goToBlock));
   }

@@ -89,7 +89,11 @@ describe("the PDF check after an export", () => {
             "Łącza: Łącze (strona 1) jest ukryte.",
           ],
         },
-        { title: "Do sprawdzenia ręcznie", folded: false, items: ["Kolejność czytania: Sprawdź kolejność czytania."] },
+        {
+          title: "Do sprawdzenia ręcznie",
+          folded: false,
+          items: ["Kolejność czytania: Sprawdź kolejność czytania."],
+        },
         {
           title: "Zaliczone (2)",
           folded: true,
