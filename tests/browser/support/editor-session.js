@@ -27,9 +27,12 @@ const chromiumArgs = [
 
 // Runs in the page before its scripts. Answers: { value }, { error } (a plain
 // string, as the host rejects), or { hold: true } to keep the call pending until
-// the test settles it through recorder.settleHeld. It also notes which document
-// the preview frame loaded last (load does not bubble, so it is caught on the way down).
+// the test settles it through recorder.settleHeld. The recovery copy's commands
+// are kept apart (recoveryCalls) and answer null unless the test says otherwise,
+// as a host without a copy does. It also notes which document the preview
+// frame loaded last (load does not bubble, so it is caught on the way down).
 function installPageRecorders() {
+  const recoveryCommands = ["store_recovery_copy", "read_recovery_copy", "discard_recovery_copy"];
   document.addEventListener(
     "load",
     (event) => {
@@ -39,7 +42,7 @@ function installPageRecorders() {
     },
     true,
   );
-  const recorder = { calls: [], answers: {}, held: [] };
+  const recorder = { calls: [], recoveryCalls: [], answers: {}, held: [] };
   recorder.answer = (command, answer) => {
     (recorder.answers[command] ??= []).push(answer);
   };
@@ -47,8 +50,12 @@ function installPageRecorders() {
   window.__bridgeRecorder = recorder;
   window.__HOST_BRIDGE__ = {
     invoke(command, args) {
-      recorder.calls.push({ command, args: JSON.parse(JSON.stringify(args)) });
-      const answer = recorder.answers[command]?.shift();
+      const isRecovery = recoveryCommands.includes(command);
+      (isRecovery ? recorder.recoveryCalls : recorder.calls).push({
+        command,
+        args: JSON.parse(JSON.stringify(args)),
+      });
+      const answer = recorder.answers[command]?.shift() ?? (isRecovery ? { value: null } : undefined);
       if (answer === undefined) {
         return Promise.reject(`no answer scripted for ${command}`);
       }
@@ -102,6 +109,10 @@ export function answerNext(page, command, answer) {
 
 export function bridgeCalls(page) {
   return page.evaluate(() => window.__bridgeRecorder.calls);
+}
+
+export function recoveryCalls(page) {
+  return page.evaluate(() => window.__bridgeRecorder.recoveryCalls);
 }
 
 export function previewSource(page) {
