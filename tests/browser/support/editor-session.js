@@ -55,7 +55,10 @@ function installPageRecorders() {
         command,
         args: JSON.parse(JSON.stringify(args)),
       });
-      const answer = recorder.answers[command]?.shift() ?? (isRecovery ? { value: null } : undefined);
+      const answer =
+        recorder.answers[command]?.shift() ??
+        window.__answersAtStart?.[command]?.shift() ??
+        (isRecovery ? { value: null } : undefined);
       if (answer === undefined) {
         return Promise.reject(`no answer scripted for ${command}`);
       }
@@ -93,8 +96,13 @@ export async function launchEditorBrowser({ viewport } = {}) {
 
 // A page whose controller has started: the cards are drawn and the frame has
 // loaded the first document. Page errors are collected for the test to check.
-export async function openEditor(browser) {
+// `answersAtStart` ({ command: [answer, ...] }) answers the calls that the
+// page makes while it starts, before a test could script them.
+export async function openEditor(browser, { answersAtStart } = {}) {
   const page = await browser.context.newPage();
+  if (answersAtStart) {
+    await page.addInitScript((answers) => (window.__answersAtStart = answers), answersAtStart);
+  }
   const pageErrors = [];
   page.on("pageerror", (error) => pageErrors.push(String(error)));
   await page.goto(`${browser.baseUrl}index.html`);
@@ -193,4 +201,27 @@ export function cardsStillMarked(page) {
   return page.evaluate(() =>
     [...document.querySelectorAll("#blocks-list > li")].every((card) => card.dataset.testMark === "kept"),
   );
+}
+
+// Where the focus is, in words a test can state: "card 1 title", "card 0 -text"
+// (a card's control by its id suffix), "card 2 move-up", "add heading" or "#id".
+export function focusedPlace(page) {
+  return page.evaluate(() => {
+    const active = document.activeElement;
+    const card = active.closest("#blocks-list > li");
+    const position = card ? [...card.parentElement.children].indexOf(card) : -1;
+    if (active.classList.contains("block-title")) return `card ${position} title`;
+    if (active.dataset.action) return `card ${position} ${active.dataset.action}`;
+    if (card) return `card ${position} ${active.id.slice(`block-${card.dataset.blockId}`.length)}`;
+    if (active.dataset.addBlock) return `add ${active.dataset.addBlock}`;
+    return `#${active.id}`;
+  });
+}
+
+// Whether the focused element lies inside the window (a pixel of rounding allowed).
+export function focusInView(page) {
+  return page.evaluate(() => {
+    const { top, bottom } = document.activeElement.getBoundingClientRect();
+    return top >= 0 && bottom <= window.innerHeight + 1;
+  });
 }
