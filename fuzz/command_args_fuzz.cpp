@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "command_handler.hpp"
-#include "json_reader.hpp"
-#include "scripted_dialogs.hpp"
+#include "commands/command_handler.hpp"
+#include "json/json_reader.hpp"
+#include "runner/preset_dialogs.hpp"
 
 namespace {
 
-void check_answer(std::string_view name, const orvelle::CommandAnswer& answer,
-                  const orvelle::ScriptedDialogs& dialogs) {
+void check_answer(std::string_view name, const orvelle::CommandAnswer& answer, const orvelle::PresetDialogs& dialogs) {
   if (answer.ok) {
     rapidjson::BaseReaderHandler<> any_value;
     orvelle::json::Input input(answer.value);
@@ -33,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view args(reinterpret_cast<const char*>(data), size);
   const orvelle::AppContext context;
   for (const std::string_view name : {"export_pdf", "save_html_dialog", "save_project_dialog"}) {
-    orvelle::ScriptedDialogs cancelled(std::nullopt);
+    orvelle::PresetDialogs cancelled(std::nullopt);
     check_answer(name, orvelle::handle_command(name, args, cancelled, context), cancelled);
   }
   return 0;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "project_file.hpp"
-#include "utf8.hpp"
+#include "json/utf8.hpp"
+#include "records/project_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "allocator_tuning.hpp"
-#include "command_handler.hpp"
-#include "file_access.hpp"
-#include "scripted_dialogs.hpp"
+#include "commands/command_handler.hpp"
+#include "runner/preset_dialogs.hpp"
+#include "system/allocator_tuning.hpp"
+#include "system/file_access.hpp"
 
 namespace {
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     // Load: the open dialog, read, check UTF-8, parse, bind, and the compact
     // JSON value that the page would receive.
-    orvelle::ScriptedDialogs open(fixture);
+    orvelle::PresetDialogs open(fixture);
     double start = processor_seconds();
     const orvelle::CommandAnswer loaded = orvelle::handle_command("load_project_dialog", "{}", open, context);
     load.push_back(processor_seconds() - start);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     // Save: the page's argument text is parsed and bound, written in the
     // pretty layout and saved safely (sibling file, fsync, rename).
     const std::string args = "{\"project\":" + loaded.value + "}";
-    orvelle::ScriptedDialogs save_as(saved);
+    orvelle::PresetDialogs save_as(saved);
     start = processor_seconds();
     const orvelle::CommandAnswer stored = orvelle::handle_command("save_project_dialog", args, save_as, context);
     save.push_back(processor_seconds() - start);

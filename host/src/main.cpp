@@ -1,9 +1,9 @@
 // Orvelle: one window with the editor page, the host commands behind it.
 #include <memory>
 
-#include "allocator_tuning.hpp"
 #include "gtk/application.hpp"
 #include "gtk/gtk_file_dialogs.hpp"
+#include "system/allocator_tuning.hpp"
 
 int main() {
   orvelle::keep_large_blocks_between_commands();

@@ -2,8 +2,8 @@
 // text, none of which may open a dialog.
 #include <gtest/gtest.h>
 
-#include "command_handler.hpp"
-#include "scripted_dialogs.hpp"
+#include "commands/command_handler.hpp"
+#include "runner/preset_dialogs.hpp"
 
 namespace orvelle {
 namespace {
@@ -30,7 +30,7 @@ void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
 class BridgeRefusal : public testing::TestWithParam<Refusal> {};
 
 TEST_P(BridgeRefusal, AnswersTheErrorTextWithoutADialog) {
-  ScriptedDialogs dialogs("/tmp/never-used");
+  PresetDialogs dialogs("/tmp/never-used");
   const CommandAnswer answer = handle_command(GetParam().command, GetParam().args, dialogs, AppContext{});
   EXPECT_FALSE(answer.ok);
   EXPECT_EQ(answer.value, GetParam().error);
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandHandler, IgnoresExtraMembersInsideAndBesideTheArgument) {
-  ScriptedDialogs cancel(std::nullopt);
+  PresetDialogs cancel(std::nullopt);
   const std::string payload =
       R"({"extra": [1, {"x": null}], "html": "<p>", "css": "", "documentTitle": "", "pdfUa": false, "pdfForms": false, "more": 1})";
   const CommandAnswer answer = handle_command(
@@ -140,7 +140,7 @@ TEST(CommandHandler, TheLastArgumentOfANameCounts) {
       R"(, "blocks": [{"id": 1, "rows": [["a"], [{"b": [2]}]]}, {}], "x": {"y": [3]}})";
   const std::string valid = R"({"metadata": )" + kMetadata + R"(, "blocks": [{"id": "a", "type": "b"}]})";
   const auto answer = [](const std::string& args) {
-    ScriptedDialogs cancel(std::nullopt);
+    PresetDialogs cancel(std::nullopt);
     return handle_command("save_project_dialog", args, cancel, AppContext{});
   };
   EXPECT_EQ(answer(R"({"project": )" + refused_deep_inside + R"(, "other": [], "project": )" + valid + "}").value,
@@ -154,7 +154,7 @@ TEST(CommandHandler, TheLastArgumentOfANameCounts) {
 TEST(CommandHandler, CommandsWithoutArgumentIgnoreWhateverTheyAreGiven) {
   for (const char* name : {"load_project_dialog", "select_image_file"}) {
     for (const char* args : {"{}", "[1, 2]", "null", "not json", R"({"project": 5})"}) {
-      ScriptedDialogs cancel(std::nullopt);
+      PresetDialogs cancel(std::nullopt);
       const CommandAnswer answer = handle_command(name, args, cancel, AppContext{});
       EXPECT_TRUE(answer.ok) << name << " " << args;
       EXPECT_EQ(answer.value, "null");

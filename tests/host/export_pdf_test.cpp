@@ -9,9 +9,9 @@
 #include <csignal>
 #include <sstream>
 
-#include "command_handler.hpp"
-#include "prince_discovery.hpp"
-#include "scripted_dialogs.hpp"
+#include "commands/command_handler.hpp"
+#include "runner/preset_dialogs.hpp"
+#include "system/prince_discovery.hpp"
 #include "test_support.hpp"
 
 namespace orvelle {
@@ -99,7 +99,7 @@ class ExportPdf : public testing::Test {
                              R"( "documentTitle": ")" +
                              title + R"(", "pdfUa": )" + (pdf_ua ? "true" : "false") + R"(, "pdfForms": )" +
                              (pdf_forms ? "true" : "false") + "}}";
-    ScriptedDialogs dialogs(output);
+    PresetDialogs dialogs(output);
     CommandAnswer answer = handle_command("export_pdf", args, dialogs, AppContext{});
     requests_ = dialogs.requests();
     return answer;
@@ -112,7 +112,7 @@ class ExportPdf : public testing::Test {
 };
 
 TEST_F(ExportPdf, CancelledDialogLooksForNothingAndRunsNothing) {
-  ScriptedDialogs cancel(std::nullopt);
+  PresetDialogs cancel(std::nullopt);
   const CommandAnswer answer = handle_command(
       "export_pdf",
       R"({"payload": {"html": "", "css": "", "documentTitle": "Raport roczny", "pdfUa": true, "pdfForms": false}})",
@@ -225,7 +225,7 @@ TEST_F(ExportPdf, PrinceThatCannotStartGivesTheSystemsReason) {
 // The file-size limit makes the writes of the temporary files fail, for root too.
 TEST_F(ExportPdf, TemporaryFilesThatCannotBeWrittenAreReported) {
   const auto export_with = [&](const std::string& html, const std::string& css) {
-    ScriptedDialogs dialogs(dir_ / "x.pdf");
+    PresetDialogs dialogs(dir_ / "x.pdf");
     const std::string args = R"({"payload": {"html": ")" + html + R"(", "css": ")" + css +
                              R"(", "documentTitle": "", "pdfUa": false, "pdfForms": false}})";
     return handle_command("export_pdf", args, dialogs, AppContext{}).value;

@@ -6,9 +6,9 @@
 #include <unistd.h>
 #include <csignal>
 
-#include "command_handler.hpp"
-#include "project_file.hpp"
-#include "scripted_dialogs.hpp"
+#include "commands/command_handler.hpp"
+#include "records/project_file.hpp"
+#include "runner/preset_dialogs.hpp"
 #include "test_support.hpp"
 
 namespace orvelle {
@@ -24,8 +24,8 @@ const std::string kProjectArgs =
     R"( "pdfForms": false}, "blocks": [{"id": "a", "type": "paragraph", "text": "x\ny", "color": "red"}]}})";
 
 CommandAnswer run(std::string_view name, std::string_view args, std::optional<std::string> choice,
-                  ScriptedDialogs* record = nullptr) {
-  ScriptedDialogs dialogs(std::move(choice));
+                  PresetDialogs* record = nullptr) {
+  PresetDialogs dialogs(std::move(choice));
   CommandAnswer answer = handle_command(name, args, dialogs, AppContext{});
   if (record) *record = dialogs;
   return answer;
@@ -62,7 +62,7 @@ TEST(FileCommands, AskForTheirDialogs) {
         std::nullopt}},
   };
   for (const auto& expected : cases) {
-    ScriptedDialogs dialogs(std::nullopt);
+    PresetDialogs dialogs(std::nullopt);
     run(expected.command, expected.args, std::nullopt, &dialogs);
     ASSERT_EQ(dialogs.requests().size(), 1u) << expected.command;
     const DialogRequest& request = dialogs.requests()[0];

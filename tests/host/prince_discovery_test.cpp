@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include "prince_discovery.hpp"
+#include "system/prince_discovery.hpp"
 #include "test_support.hpp"
 
 namespace orvelle {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "project_file.hpp"
+#include "records/project_file.hpp"
 
 namespace orvelle {
 namespace {

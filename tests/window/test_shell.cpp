@@ -1,12 +1,12 @@
 // The window tests' build of the app: the same shell as `orvelle`, with its
-// file dialogs answered by the test (ScriptedFileDialogs) and the view open to
+// file dialogs answered by the test (AnswerFileDialogs) and the view open to
 // WebKitWebDriver. Never installed or shipped.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
+#include "answer_file_dialogs.hpp"
 #include "gtk/application.hpp"
-#include "scripted_file_dialogs.hpp"
 
 namespace {
 
@@ -36,7 +36,7 @@ int main() {
   }
   return orvelle::gtk::run_application({
       .make_dialogs = [dialog_dir](GtkWindow*) -> std::unique_ptr<orvelle::FileDialogs> {
-        return std::make_unique<orvelle::window_test::ScriptedFileDialogs>(dialog_dir);
+        return std::make_unique<orvelle::window_test::AnswerFileDialogs>(dialog_dir);
       },
       .enable_automation = offer_to_automation,
   });

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "command_handler.hpp"
+#include "commands/command_handler.hpp"
 
 namespace orvelle::gtk {
 

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "file_commands.hpp"
+#include "commands/file_commands.hpp"
 
 namespace orvelle::gtk {
 namespace {

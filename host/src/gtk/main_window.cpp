@@ -6,12 +6,12 @@
 #include <memory>
 #include <utility>
 
-#include "app_context.hpp"
-#include "command_handler.hpp"
+#include "commands/command_handler.hpp"
 #include "gtk/app_scheme.hpp"
 #include "gtk/bridge.hpp"
 #include "gtk/drop_guard.hpp"
 #include "gtk/navigation_guard.hpp"
+#include "system/app_context.hpp"
 
 namespace orvelle::gtk {
 namespace {

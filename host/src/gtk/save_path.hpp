@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "file_dialogs.hpp"
+#include "commands/file_dialogs.hpp"
 
 namespace orvelle::gtk {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "file_dialogs.hpp"
+#include "commands/file_dialogs.hpp"
 
 namespace orvelle::gtk {
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "commands/file_dialogs.hpp"
+#include "system/app_context.hpp"
+
+namespace orvelle {
+
+// The one answer to a command call: a success value as compact JSON text
+// (an object, a string or null), or an error text that rejects the page's call.
+struct CommandAnswer {
+  bool ok = false;
+  std::string value;  // JSON text when ok, the error text otherwise
+};
+
+// Runs one command call from the page. `args_json` is the JSON text of the
+// call's argument value. Never throws; always answers exactly once.
+CommandAnswer handle_command(std::string_view name, std::string_view args_json, FileDialogs& dialogs,
+                             const AppContext& context);
+
+}  // namespace orvelle

@@ -1,0 +1,66 @@
+#include "commands/export_pdf.hpp"
+
+#include "commands/command_answers.hpp"
+#include "json/utf8.hpp"
+#include "system/file_access.hpp"
+#include "system/prince_discovery.hpp"
+#include "system/process_run.hpp"
+#include "system/temporary_directory.hpp"
+
+namespace orvelle {
+namespace {
+
+DialogRequest pdf_save_request() {
+  DialogRequest request;
+  request.kind = DialogRequest::Kind::Save;
+  request.title = "Eksportuj PDF";
+  request.filter_name = "PDF";
+  request.extensions = {"pdf"};
+  request.suggested_name = "document.pdf";  // whatever the title is
+  return request;
+}
+
+std::vector<std::string> prince_arguments(const std::string& html_path, const std::string& output_path,
+                                          const std::string& css_path, const ExportPayload& payload) {
+  std::vector<std::string> arguments = {html_path, "-o",     output_path,
+                                        "--style", css_path, "--pdf-title=" + payload.documentTitle};
+  if (payload.pdfUa) arguments.push_back("--pdf-profile=PDF/UA-1");
+  if (payload.pdfForms) arguments.push_back("--pdf-forms");
+  return arguments;
+}
+
+// Everything from the temporary directory on; the directory goes when this
+// returns, whatever the outcome.
+CommandAnswer render(const std::string& prince, const std::string& output_path, const ExportPayload& payload) {
+  std::string error;
+  auto directory = TemporaryDirectory::create(error);
+  if (!directory) return failed(error);
+
+  const std::string html_path = directory->file("document.html");
+  const std::string css_path = directory->file("print.css");
+  if (!write_whole_file(html_path, payload.html)) return failed("Nie udalo sie zapisac tymczasowego HTML.");
+  if (!write_whole_file(css_path, payload.css)) return failed("Nie udalo sie zapisac tymczasowego CSS.");
+
+  const auto result = run_process(prince, prince_arguments(html_path, output_path, css_path, payload), error);
+  if (!result) return failed(error);
+  if (!result->exited_cleanly) {
+    const std::string errors = display_text(result->standard_error);
+    return failed("Prince zakonczyl sie bledem: " + std::string(trim_unicode_white_space(errors)));
+  }
+  return message_answer("Wyeksportowano PDF do " + display_text(output_path) + ".");
+}
+
+}  // namespace
+
+CommandAnswer export_pdf(const AppContext& context, const ExportPayload& payload, FileDialogs& dialogs) {
+  const auto output_path = dialogs.choose(pdf_save_request());
+  if (!output_path) return message_answer("Eksport PDF anulowany.");
+
+  // Looked for only after the dialog: a user without Prince still chooses first.
+  const auto prince = find_prince_executable(context);
+  if (!prince) return failed(std::string(kPrinceNotFoundText));
+
+  return render(*prince, *output_path, payload);
+}
+
+}  // namespace orvelle

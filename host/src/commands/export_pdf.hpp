@@ -1,0 +1,15 @@
+#pragma once
+
+#include "commands/command_handler.hpp"
+#include "commands/file_dialogs.hpp"
+#include "records/command_records.hpp"
+#include "system/app_context.hpp"
+
+namespace orvelle {
+
+// Asks where to save the PDF, finds Prince, writes the document and its
+// stylesheet into a fresh temporary directory, runs Prince once on them and
+// removes the directory again. Answers an `ExportResponse` or an error text.
+CommandAnswer export_pdf(const AppContext& context, const ExportPayload& payload, FileDialogs& dialogs);
+
+}  // namespace orvelle

@@ -1,0 +1,51 @@
+#include "records/project_file.hpp"
+
+#include "records/record_reading.hpp"
+#include "records/record_writing.hpp"
+
+namespace orvelle {
+namespace {
+
+std::size_t strings_size(const std::vector<std::string>& strings, std::size_t per_entry) {
+  std::size_t size = 0;
+  for (const auto& text : strings) size += text.size() + per_entry;
+  return size;
+}
+
+// A little more than the text takes for ordinary content (a few escapes
+// included), so that a large project is written into one buffer without
+// growing and copying it, and without reserving much it never uses.
+std::size_t estimated_text_size(const Project& project, json::Writer::Style style) {
+  const bool pretty = style == json::Writer::Style::Pretty;
+  const std::size_t per_block = pretty ? 360 : 200;  // names, indentation, empty values
+  const std::size_t per_entry = pretty ? 16 : 4;     // quotes, comma, line break, indentation
+  std::size_t size = 512;
+  for (const auto& block : project.blocks) {
+    size += per_block + block.id.size() + block.type.size() + block.text.size() + block.textAlign.size() +
+            block.path.size() + block.alt.size() + block.caption.size() + block.linkType.size() + block.address.size() +
+            block.noteText.size() + strings_size(block.items, per_entry) + strings_size(block.columns, per_entry);
+    for (const auto& row : block.rows) size += per_entry + strings_size(row, per_entry);
+  }
+  return size + size / 32;
+}
+
+std::string project_text(const Project& project, json::Writer::Style style) {
+  json::Writer writer(style);
+  writer.reserve(estimated_text_size(project, style));
+  write_project(writer, project);
+  return writer.take();
+}
+
+}  // namespace
+
+std::string project_file_text(const Project& project) { return project_text(project, json::Writer::Style::Pretty); }
+
+std::string project_json_value(const Project& project) { return project_text(project, json::Writer::Style::Compact); }
+
+std::optional<Project> parse_project_file_text(std::string_view text) {
+  Project project;
+  if (read_project_text(text, project)) return std::nullopt;
+  return project;
+}
+
+}  // namespace orvelle

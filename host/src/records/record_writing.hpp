@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "json/json_writer.hpp"
+#include "records/project.hpp"
+
+namespace orvelle {
+
+// Writes every member of every record, in the records' order.
+void write_project(json::Writer& writer, const Project& project);
+
+}  // namespace orvelle
