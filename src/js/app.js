@@ -570,6 +570,7 @@ function writeOnInput(control, index, path, toValue = (text) => text) {
   control.addEventListener("input", () => {
     changeField({ index, path, value: toValue(control.value), control, typing: true });
     refreshDerivedViews(false);
+    noteTypingHandled();
   });
 }
 
@@ -991,6 +992,15 @@ function noteFieldChange(change) {
   recordStep({ kind: "field", ...change, at: now });
 }
 
+// A pause is time in which the user typed nothing, not time the page spent on
+// the last keystroke: the step's clock restarts when its handling ends.
+function noteTypingHandled() {
+  const top = history.done.at(-1);
+  if (top?.typing) {
+    top.at = performance.now();
+  }
+}
+
 function continuesTyping(step, change, now) {
   return (
     step.kind === "field" &&
@@ -1017,6 +1027,7 @@ function handleMetadataInput(event) {
     typing: type === "text",
     announce: false,
   });
+  noteTypingHandled();
 }
 
 function undoChange() {
