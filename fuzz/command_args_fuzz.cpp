@@ -13,17 +13,17 @@
 namespace {
 
 void check_answer(std::string_view name, const orvelle::CommandAnswer& answer, const orvelle::PresetDialogs& dialogs) {
-  if (answer.ok) {
+  if (answer) {
     rapidjson::BaseReaderHandler<> any_value;
-    orvelle::json::Input input(answer.value);
-    if (!orvelle::json::parse_strict(answer.value, input, any_value) || answer.value.front() != '{') std::abort();
+    orvelle::json::Input input(answer.value());
+    if (!orvelle::json::parse_strict(answer.value(), input, any_value) || answer.value().front() != '{') std::abort();
     if (dialogs.requests().size() != 1) std::abort();
     return;
   }
   // A refused argument never opens a dialog.
   const std::string prefix = "invalid args `";
-  if (answer.value.compare(0, prefix.size(), prefix) != 0 || !dialogs.requests().empty()) std::abort();
-  if (answer.value.find(std::string("for command `") + std::string(name) + "`: ") == std::string::npos) std::abort();
+  if (answer.error().compare(0, prefix.size(), prefix) != 0 || !dialogs.requests().empty()) std::abort();
+  if (answer.error().find(std::string("for command `") + std::string(name) + "`: ") == std::string::npos) std::abort();
 }
 
 }  // namespace

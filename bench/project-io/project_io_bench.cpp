@@ -56,18 +56,20 @@ int main(int argc, char** argv) {
     double start = processor_seconds();
     const orvelle::CommandAnswer loaded = orvelle::handle_command("load_project_dialog", "{}", open, context);
     load.push_back(processor_seconds() - start);
-    if (!loaded.ok) fail("load failed: " + loaded.value);
+    if (!loaded) fail("load failed: " + loaded.error());
 
     // Save: the page's argument text is parsed and bound, written in the
     // pretty layout and saved safely (sibling file, fsync, rename).
-    const std::string args = "{\"project\":" + loaded.value + "}";
+    const std::string args = "{\"project\":" + loaded.value() + "}";
     orvelle::PresetDialogs save_as(saved);
     start = processor_seconds();
     const orvelle::CommandAnswer stored = orvelle::handle_command("save_project_dialog", args, save_as, context);
     save.push_back(processor_seconds() - start);
-    if (!stored.ok) fail("save failed: " + stored.value);
+    if (!stored) fail("save failed: " + stored.error());
   }
-  if (orvelle::read_whole_file(saved) != orvelle::read_whole_file(fixture))
+  const auto saved_text = orvelle::read_whole_file(saved);
+  const auto fixture_text = orvelle::read_whole_file(fixture);
+  if (!saved_text || !fixture_text || saved_text.value() != fixture_text.value())
     fail("the saved file differs from the fixture");
   std::printf("{\"load\":%s,\"save\":%s}\n", json_list(load).c_str(), json_list(save).c_str());
   return 0;

@@ -32,8 +32,8 @@ class BridgeRefusal : public testing::TestWithParam<Refusal> {};
 TEST_P(BridgeRefusal, AnswersTheErrorTextWithoutADialog) {
   PresetDialogs dialogs("/tmp/never-used");
   const CommandAnswer answer = handle_command(GetParam().command, GetParam().args, dialogs, AppContext{});
-  EXPECT_FALSE(answer.ok);
-  EXPECT_EQ(answer.value, GetParam().error);
+  EXPECT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), GetParam().error);
   EXPECT_TRUE(dialogs.requests().empty());
 }
 
@@ -127,8 +127,8 @@ TEST(CommandHandler, IgnoresExtraMembersInsideAndBesideTheArgument) {
       R"({"extra": [1, {"x": null}], "html": "<p>", "css": "", "documentTitle": "", "pdfUa": false, "pdfForms": false, "more": 1})";
   const CommandAnswer answer = handle_command(
       "export_pdf", R"({"before": 1, "payload": )" + payload + R"(, "after": {}})", cancel, AppContext{});
-  EXPECT_TRUE(answer.ok);
-  EXPECT_EQ(answer.value, R"({"message":"Eksport PDF anulowany."})");
+  EXPECT_TRUE(answer.ok());
+  EXPECT_EQ(answer.value(), R"({"message":"Eksport PDF anulowany."})");
   EXPECT_EQ(cancel.requests().size(), 1u);
 }
 
@@ -143,11 +143,11 @@ TEST(CommandHandler, TheLastArgumentOfANameCounts) {
     PresetDialogs cancel(std::nullopt);
     return handle_command("save_project_dialog", args, cancel, AppContext{});
   };
-  EXPECT_EQ(answer(R"({"project": )" + refused_deep_inside + R"(, "other": [], "project": )" + valid + "}").value,
+  EXPECT_EQ(answer(R"({"project": )" + refused_deep_inside + R"(, "other": [], "project": )" + valid + "}").value(),
             R"({"message":"Zapis projektu anulowany."})");
-  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": )" + refused_deep_inside + "}").value,
+  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": )" + refused_deep_inside + "}").error(),
             kSaveProject + "invalid type: integer `1`, expected a string");
-  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": null})").value,
+  EXPECT_EQ(answer(R"({"project": )" + valid + R"(, "project": null})").error(),
             kSaveProject + "invalid type: null, expected struct Project");
 }
 
@@ -156,8 +156,8 @@ TEST(CommandHandler, CommandsWithoutArgumentIgnoreWhateverTheyAreGiven) {
     for (const char* args : {"{}", "[1, 2]", "null", "not json", R"({"project": 5})"}) {
       PresetDialogs cancel(std::nullopt);
       const CommandAnswer answer = handle_command(name, args, cancel, AppContext{});
-      EXPECT_TRUE(answer.ok) << name << " " << args;
-      EXPECT_EQ(answer.value, "null");
+      EXPECT_TRUE(answer.ok()) << name << " " << args;
+      EXPECT_EQ(answer.value(), "null");
       EXPECT_EQ(cancel.requests().size(), 1u);
     }
   }

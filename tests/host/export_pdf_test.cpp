@@ -117,7 +117,7 @@ TEST_F(ExportPdf, CancelledDialogLooksForNothingAndRunsNothing) {
       "export_pdf",
       R"({"payload": {"html": "", "css": "", "documentTitle": "Raport roczny", "pdfUa": true, "pdfForms": false}})",
       cancel, AppContext{});
-  EXPECT_EQ(answer.value, R"({"message":"Eksport PDF anulowany."})");
+  EXPECT_EQ(answer.value(), R"({"message":"Eksport PDF anulowany."})");
   ASSERT_EQ(cancel.requests().size(), 1u);
   const DialogRequest& request = cancel.requests()[0];
   EXPECT_EQ(request.kind, DialogRequest::Kind::Save);
@@ -145,7 +145,7 @@ TEST_F(ExportPdf, PassesOneArgumentVectorPerSwitchCombination) {
   for (const auto& switches : cases) {
     const std::string output = dir_ / "out put.pdf";
     const CommandAnswer answer = export_to(output, title, switches.pdf_ua, switches.pdf_forms);
-    EXPECT_EQ(answer.value, R"({"message":"Wyeksportowano PDF do )" + output + R"(."})");
+    EXPECT_EQ(answer.value(), R"({"message":"Wyeksportowano PDF do )" + output + R"(."})");
 
     const auto args = arguments();
     ASSERT_EQ(args.size(), 6 + switches.tail.size());
@@ -165,13 +165,13 @@ TEST_F(ExportPdf, PassesOneArgumentVectorPerSwitchCombination) {
 }
 
 TEST_F(ExportPdf, EmptyTitleGivesTheBareTitleOption) {
-  export_to(dir_ / "a.pdf", "");
+  ASSERT_TRUE(export_to(dir_ / "a.pdf", "").ok());
   EXPECT_EQ(arguments().at(5), "--pdf-title=");
 }
 
 TEST_F(ExportPdf, SuccessIgnoresWarnings) {
   behave(0, "warning: no fonts\n", "progress");
-  EXPECT_EQ(export_to("relative/x.pdf").value, R"({"message":"Wyeksportowano PDF do relative/x.pdf."})");
+  EXPECT_EQ(export_to("relative/x.pdf").value(), R"({"message":"Wyeksportowano PDF do relative/x.pdf."})");
   EXPECT_TRUE(temporary_root_is_empty());
 }
 
@@ -191,8 +191,8 @@ TEST_F(ExportPdf, FailureCarriesTheTrimmedErrorOutput) {
   for (const auto& failure : cases) {
     behave(3, failure.standard_error, "ignored");
     const CommandAnswer answer = export_to(dir_ / "x.pdf");
-    EXPECT_FALSE(answer.ok);
-    EXPECT_EQ(answer.value, failure.text);
+    EXPECT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error(), failure.text);
     EXPECT_TRUE(temporary_root_is_empty());
   }
 }
@@ -202,14 +202,14 @@ TEST_F(ExportPdf, FailureCarriesTheTrimmedErrorOutput) {
 TEST_F(ExportPdf, ReadsBothLargeStreamsWhole) {
   const std::string errors = "e" + std::string(2'000'000, 'x') + "e";
   behave(1, errors, std::string(2'000'000, 'o'));
-  EXPECT_EQ(export_to(dir_ / "x.pdf").value, "Prince zakonczyl sie bledem: " + errors);
+  EXPECT_EQ(export_to(dir_ / "x.pdf").error(), "Prince zakonczyl sie bledem: " + errors);
 }
 
 TEST_F(ExportPdf, NoPrinceAnywhereFailsAfterTheDialog) {
   if (exists("/usr/local/bin/prince") || exists("/usr/bin/prince")) GTEST_SKIP() << "Prince is installed here";
   ::setenv("PATH", (dir_ / "empty").c_str(), 1);
   const CommandAnswer answer = export_to(dir_ / "x.pdf");
-  EXPECT_EQ(answer.value, kPrinceNotFoundText);
+  EXPECT_EQ(answer.error(), kPrinceNotFoundText);
   EXPECT_EQ(requests_.size(), 1u);
   EXPECT_TRUE(temporary_root_is_empty());
 }
@@ -217,8 +217,8 @@ TEST_F(ExportPdf, NoPrinceAnywhereFailsAfterTheDialog) {
 TEST_F(ExportPdf, PrinceThatCannotStartGivesTheSystemsReason) {
   ::chmod((dir_ / "bin/prince").c_str(), 0644);
   const CommandAnswer answer = export_to(dir_ / "x.pdf");
-  EXPECT_FALSE(answer.ok);
-  EXPECT_NE(answer.value.find("Permission denied"), std::string::npos) << answer.value;
+  EXPECT_FALSE(answer.ok());
+  EXPECT_NE(answer.error().find("Permission denied"), std::string::npos) << answer.error();
   EXPECT_TRUE(temporary_root_is_empty());
 }
 
@@ -228,7 +228,7 @@ TEST_F(ExportPdf, TemporaryFilesThatCannotBeWrittenAreReported) {
     PresetDialogs dialogs(dir_ / "x.pdf");
     const std::string args = R"({"payload": {"html": ")" + html + R"(", "css": ")" + css +
                              R"(", "documentTitle": "", "pdfUa": false, "pdfForms": false}})";
-    return handle_command("export_pdf", args, dialogs, AppContext{}).value;
+    return handle_command("export_pdf", args, dialogs, AppContext{}).error();
   };
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit previous{};

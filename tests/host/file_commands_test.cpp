@@ -63,7 +63,7 @@ TEST(FileCommands, AskForTheirDialogs) {
   };
   for (const auto& expected : cases) {
     PresetDialogs dialogs(std::nullopt);
-    run(expected.command, expected.args, std::nullopt, &dialogs);
+    EXPECT_TRUE(run(expected.command, expected.args, std::nullopt, &dialogs).ok()) << expected.command;
     ASSERT_EQ(dialogs.requests().size(), 1u) << expected.command;
     const DialogRequest& request = dialogs.requests()[0];
     EXPECT_EQ(request.kind, expected.request.kind) << expected.command;
@@ -75,12 +75,12 @@ TEST(FileCommands, AskForTheirDialogs) {
 }
 
 TEST(FileCommands, CancellingIsNeverAFailure) {
-  EXPECT_EQ(run("save_project_dialog", kProjectArgs, std::nullopt).value, message("Zapis projektu anulowany."));
-  EXPECT_EQ(run("save_html_dialog", save_html_args(""), std::nullopt).value, message("Zapis HTML anulowany."));
+  EXPECT_EQ(run("save_project_dialog", kProjectArgs, std::nullopt).value(), message("Zapis projektu anulowany."));
+  EXPECT_EQ(run("save_html_dialog", save_html_args(""), std::nullopt).value(), message("Zapis HTML anulowany."));
   for (const char* name : {"load_project_dialog", "select_image_file"}) {
     const CommandAnswer answer = run(name, "{}", std::nullopt);
-    EXPECT_TRUE(answer.ok);
-    EXPECT_EQ(answer.value, "null");
+    EXPECT_TRUE(answer.ok());
+    EXPECT_EQ(answer.value(), "null");
   }
 }
 
@@ -88,16 +88,16 @@ TEST(FileCommands, SavedProjectLoadsBackWithEveryMemberAndWithoutUnknownOnes) {
   ScratchDir dir;
   const std::string path = dir / "p.json";
   const CommandAnswer saved = run("save_project_dialog", kProjectArgs, path);
-  EXPECT_EQ(saved.value, message("Projekt zapisano do " + path + "."));
+  EXPECT_EQ(saved.value(), message("Projekt zapisano do " + path + "."));
   const std::string text = read_file(path);
   EXPECT_EQ(text.rfind("{\n  \"metadata\": {\n    \"title\": \"Dzia\xC5\x82\",", 0), 0u);
   EXPECT_NE(text.find(R"("text": "x\ny",)"), std::string::npos);
   EXPECT_EQ(text.find("color"), std::string::npos);
 
   const CommandAnswer loaded = run("load_project_dialog", "{}", path);
-  ASSERT_TRUE(loaded.ok);
-  EXPECT_EQ(loaded.value, project_json_value(*parse_project_file_text(text)));
-  EXPECT_NE(loaded.value.find(R"("fontSizePt":0,"items":[],"path":"")"), std::string::npos);
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded.value(), project_json_value(*parse_project_file_text(text)));
+  EXPECT_NE(loaded.value().find(R"("fontSizePt":0,"items":[],"path":"")"), std::string::npos);
 }
 
 TEST(FileCommands, SavingReplacesTheWholeFileThroughLinksAndKeepsItsMode) {
@@ -107,7 +107,7 @@ TEST(FileCommands, SavingReplacesTheWholeFileThroughLinksAndKeepsItsMode) {
   const std::string link = dir / "link.html";
   ASSERT_EQ(::symlink("real/page.html", link.c_str()), 0);
 
-  EXPECT_EQ(run("save_html_dialog", save_html_args("<p>new</p>"), link).value,
+  EXPECT_EQ(run("save_html_dialog", save_html_args("<p>new</p>"), link).value(),
             message("Zapisano HTML do " + link + "."));
   EXPECT_EQ(read_file(target), "<p>new</p>");
   struct stat info {};
@@ -134,9 +134,9 @@ TEST(FileCommands, FailedSaveKeepsTheOldFile) {
   const CommandAnswer html = run("save_html_dialog", save_html_args(std::string(200, 'x')), path);
   ::setrlimit(RLIMIT_FSIZE, &previous);
 
-  EXPECT_EQ(project.value, "Nie udało się zapisać pliku: " + path);
-  EXPECT_EQ(html.value, "Nie udalo sie zapisac HTML do " + path);
-  EXPECT_FALSE(project.ok || html.ok);
+  EXPECT_EQ(project.error(), "Nie udało się zapisać pliku: " + path);
+  EXPECT_EQ(html.error(), "Nie udalo sie zapisac HTML do " + path);
+  EXPECT_FALSE(project.ok() || html.ok());
   EXPECT_EQ(read_file(path), "old content");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -144,9 +144,9 @@ TEST(FileCommands, FailedSaveKeepsTheOldFile) {
 TEST(FileCommands, WritesThatCannotStartNameThePath) {
   ScratchDir dir;
   const std::string missing_folder = dir / "missing/p.json";
-  EXPECT_EQ(run("save_project_dialog", kProjectArgs, missing_folder).value,
+  EXPECT_EQ(run("save_project_dialog", kProjectArgs, missing_folder).error(),
             "Nie udało się zapisać pliku: " + missing_folder);
-  EXPECT_EQ(run("save_html_dialog", save_html_args(""), dir.path()).value,
+  EXPECT_EQ(run("save_html_dialog", save_html_args(""), dir.path()).error(),
             "Nie udalo sie zapisac HTML do " + dir.path());
   EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
 }
@@ -163,19 +163,19 @@ TEST(FileCommands, LoadTellsUnreadableFilesFromInvalidProjects) {
 
   const std::string unreadable = "Nie udało się odczytać pliku: ";
   for (const std::string name : {"latin2.json", "missing.json", ""}) {
-    EXPECT_EQ(run("load_project_dialog", "{}", dir / name).value, unreadable + (dir / name)) << name;
+    EXPECT_EQ(run("load_project_dialog", "{}", dir / name).error(), unreadable + (dir / name)) << name;
   }
   for (const char* name : {"bom.json", "trailing.json", "no-blocks.json"}) {
-    EXPECT_EQ(run("load_project_dialog", "{}", dir / name).value, "Niepoprawna struktura projektu JSON.") << name;
+    EXPECT_EQ(run("load_project_dialog", "{}", dir / name).error(), "Niepoprawna struktura projektu JSON.") << name;
   }
-  EXPECT_TRUE(run("load_project_dialog", "{}", dir / "final-line-feed.json").ok);
+  EXPECT_TRUE(run("load_project_dialog", "{}", dir / "final-line-feed.json").ok());
 }
 
 TEST(FileCommands, PathsThatAreNotUtf8ReachThePageWithReplacementCharacters) {
   ScratchDir dir;
   const std::string path = dir / "obraz-\xFF.png";
-  EXPECT_EQ(run("select_image_file", "{}", path).value, "\"" + dir.path() + "/obraz-\xEF\xBF\xBD.png\"");
-  EXPECT_EQ(run("save_html_dialog", save_html_args("<p>"), path).value,
+  EXPECT_EQ(run("select_image_file", "{}", path).value(), "\"" + dir.path() + "/obraz-\xEF\xBF\xBD.png\"");
+  EXPECT_EQ(run("save_html_dialog", save_html_args("<p>"), path).value(),
             message("Zapisano HTML do " + dir.path() + "/obraz-\xEF\xBF\xBD.png."));
   EXPECT_EQ(read_file(path), "<p>");  // written under its real, byte-exact name
 }

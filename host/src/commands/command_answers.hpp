@@ -8,21 +8,20 @@
 
 namespace orvelle {
 
-// The shapes in which a command body answers the page.
+// The success values with which a command body answers the page; a failure is
+// `fail(text)`.
 
-inline CommandAnswer failed(std::string text) { return CommandAnswer{false, std::move(text)}; }
-
-// `ExportResponse` and `StorageResponse` alike: {"message": ...}.
+// {"message": ...}
 inline CommandAnswer message_answer(std::string_view message) {
-  return CommandAnswer{true, json::object_with_string_member("message", message)};
+  return CommandAnswer(json::object_with_string_member("message", message));
 }
 
-inline CommandAnswer null_answer() { return CommandAnswer{true, "null"}; }
+inline CommandAnswer null_answer() { return CommandAnswer(std::string("null")); }
 
 inline CommandAnswer text_answer(std::string_view text) {
   std::string json;
   json::append_quoted(json, text);
-  return CommandAnswer{true, std::move(json)};
+  return CommandAnswer(std::move(json));
 }
 
 }  // namespace orvelle

@@ -16,15 +16,12 @@ namespace {
 template <typename Record, typename Body>
 CommandAnswer with_argument(std::string_view name, std::string_view key, std::string_view args_json, Body body) {
   const std::string prefix = "invalid args `" + std::string(key) + "` for command `" + std::string(name) + "`: ";
-  const Argument<Record> argument = read_argument<Record>(args_json, key);
-  switch (argument.status) {
-    case Argument<Record>::Status::Missing:
-      return failed(prefix + "command " + std::string(name) + " missing required key " + std::string(key));
-    case Argument<Record>::Status::Unreadable:
-      return failed(prefix + argument.reason);
-    default:
-      return body(argument.record);
+  const auto argument = read_argument<Record>(args_json, key);
+  if (!argument) return fail(prefix + argument.error());
+  if (!argument->has_value()) {
+    return fail(prefix + "command " + std::string(name) + " missing required key " + std::string(key));
   }
+  return body(**argument);
 }
 
 CommandAnswer dispatch(std::string_view name, std::string_view args_json, FileDialogs& dialogs,
@@ -45,7 +42,7 @@ CommandAnswer dispatch(std::string_view name, std::string_view args_json, FileDi
     return with_argument<Project>(name, "project", args_json,
                                   [&](const Project& project) { return save_project_dialog(project, dialogs); });
   }
-  return failed("command " + std::string(name) + " not found");
+  return fail("command " + std::string(name) + " not found");
 }
 
 }  // namespace
@@ -56,7 +53,7 @@ CommandAnswer handle_command(std::string_view name, std::string_view args_json, 
     return dispatch(name, args_json, dialogs, context);
   } catch (const std::exception& error) {
     // Out of memory and the like: still one answer, never an escaping exception.
-    return failed("command " + std::string(name) + " failed: " + error.what());
+    return fail("command " + std::string(name) + " failed: " + error.what());
   }
 }
 

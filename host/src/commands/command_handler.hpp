@@ -4,16 +4,14 @@
 #include <string_view>
 
 #include "commands/file_dialogs.hpp"
+#include "common/result.hpp"
 #include "system/app_context.hpp"
 
 namespace orvelle {
 
 // The one answer to a command call: a success value as compact JSON text
 // (an object, a string or null), or an error text that rejects the page's call.
-struct CommandAnswer {
-  bool ok = false;
-  std::string value;  // JSON text when ok, the error text otherwise
-};
+using CommandAnswer = Result<std::string>;
 
 // Runs one command call from the page. `args_json` is the JSON text of the
 // call's argument value. Never throws; always answers exactly once.

@@ -32,20 +32,19 @@ std::vector<std::string> prince_arguments(const std::string& html_path, const st
 // Everything from the temporary directory on; the directory goes when this
 // returns, whatever the outcome.
 CommandAnswer render(const std::string& prince, const std::string& output_path, const ExportPayload& payload) {
-  std::string error;
-  auto directory = TemporaryDirectory::create(error);
-  if (!directory) return failed(error);
+  const auto directory = TemporaryDirectory::create();
+  if (!directory) return fail(directory.error());
 
   const std::string html_path = directory->file("document.html");
   const std::string css_path = directory->file("print.css");
-  if (!write_whole_file(html_path, payload.html)) return failed("Nie udalo sie zapisac tymczasowego HTML.");
-  if (!write_whole_file(css_path, payload.css)) return failed("Nie udalo sie zapisac tymczasowego CSS.");
+  if (!write_whole_file(html_path, payload.html)) return fail("Nie udalo sie zapisac tymczasowego HTML.");
+  if (!write_whole_file(css_path, payload.css)) return fail("Nie udalo sie zapisac tymczasowego CSS.");
 
-  const auto result = run_process(prince, prince_arguments(html_path, output_path, css_path, payload), error);
-  if (!result) return failed(error);
+  const auto result = run_process(prince, prince_arguments(html_path, output_path, css_path, payload));
+  if (!result) return fail(result.error());
   if (!result->exited_cleanly) {
     const std::string errors = display_text(result->standard_error);
-    return failed("Prince zakonczyl sie bledem: " + std::string(trim_unicode_white_space(errors)));
+    return fail("Prince zakonczyl sie bledem: " + std::string(trim_unicode_white_space(errors)));
   }
   return message_answer("Wyeksportowano PDF do " + display_text(output_path) + ".");
 }
@@ -58,7 +57,7 @@ CommandAnswer export_pdf(const AppContext& context, const ExportPayload& payload
 
   // Looked for only after the dialog: a user without Prince still chooses first.
   const auto prince = find_prince_executable(context);
-  if (!prince) return failed(std::string(kPrinceNotFoundText));
+  if (!prince) return fail(std::string(kPrinceNotFoundText));
 
   return render(*prince, *output_path, payload);
 }

@@ -9,7 +9,7 @@ namespace orvelle {
 
 // Asks where to save the PDF, finds Prince, writes the document and its
 // stylesheet into a fresh temporary directory, runs Prince once on them and
-// removes the directory again. Answers an `ExportResponse` or an error text.
+// removes the directory again. Answers {"message": ...} or an error text.
 CommandAnswer export_pdf(const AppContext& context, const ExportPayload& payload, FileDialogs& dialogs);
 
 }  // namespace orvelle

@@ -27,9 +27,9 @@ CommandAnswer save_project_dialog(const Project& project, FileDialogs& dialogs) 
   try {
     text = project_file_text(project);
   } catch (const std::bad_alloc&) {  // the only way the writer can fail
-    return failed("Nie udało się zserializować projektu.");
+    return fail("Nie udało się zserializować projektu.");
   }
-  if (!replace_file_safely(*path, text)) return failed("Nie udało się zapisać pliku: " + display_text(*path));
+  if (!replace_file_safely(*path, text)) return fail("Nie udało się zapisać pliku: " + display_text(*path));
   return message_answer("Projekt zapisano do " + display_text(*path) + ".");
 }
 
@@ -39,14 +39,14 @@ CommandAnswer load_project_dialog(FileDialogs& dialogs) {
 
   auto text = read_whole_file(*path);
   const std::string unreadable = "Nie udało się odczytać pliku: " + display_text(*path);
-  if (!text) return failed(unreadable);
+  if (!text) return fail(unreadable);
   const auto project = parse_project_file_text(*text);
   // The reader checks UTF-8 itself; only a refused text needs the check
   // again, to tell an unreadable file from a malformed project.
-  if (!project) return failed(is_valid_utf8(*text) ? "Niepoprawna struktura projektu JSON." : unreadable);
+  if (!project) return fail(is_valid_utf8(*text) ? "Niepoprawna struktura projektu JSON." : unreadable);
   // Let the answer reuse the file's memory: fresh pages are dear.
-  text.reset();
-  return CommandAnswer{true, project_json_value(*project)};
+  std::string().swap(text.value());
+  return CommandAnswer(project_json_value(*project));
 }
 
 CommandAnswer save_html_dialog(const SaveHtmlPayload& payload, FileDialogs& dialogs) {
@@ -54,7 +54,7 @@ CommandAnswer save_html_dialog(const SaveHtmlPayload& payload, FileDialogs& dial
                                                   {"html"}, payload.suggestedFileName));
   if (!path) return message_answer("Zapis HTML anulowany.");
 
-  if (!replace_file_safely(*path, payload.html)) return failed("Nie udalo sie zapisac HTML do " + display_text(*path));
+  if (!replace_file_safely(*path, payload.html)) return fail("Nie udalo sie zapisac HTML do " + display_text(*path));
   return message_answer("Zapisano HTML do " + display_text(*path) + ".");
 }
 

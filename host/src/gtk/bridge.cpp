@@ -46,13 +46,13 @@ std::optional<std::string> string_member(JSCValue* message, const char* name) {
 
 // "1" + JSON value or "0" + error text: the relay passes it on unchanged and
 // the page's shim splits it, so no JSON quoting of the error is needed here.
-std::string reply_text(const CommandAnswer& answer) { return (answer.ok ? "1" : "0") + answer.value; }
+std::string reply_text(const CommandAnswer& answer) { return answer ? "1" + answer.value() : "0" + answer.error(); }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer user_data) {
   const auto& run = *static_cast<CommandRunner*>(user_data);
   const auto name = string_member(message, "command");
   const auto args = string_member(message, "args");
-  const CommandAnswer answer = name && args ? run(*name, *args) : CommandAnswer{false, "invalid bridge call"};
+  const CommandAnswer answer = name && args ? run(*name, *args) : CommandAnswer(fail("invalid bridge call"));
 
   const std::string text = reply_text(answer);
   g_autoptr(JSCValue) value = jsc_value_new_string(jsc_value_get_context(message), text.c_str());

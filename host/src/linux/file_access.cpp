@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <system_error>
 
 namespace orvelle {
 namespace {
@@ -29,6 +30,9 @@ class FileDescriptor {
  private:
   int fd_;
 };
+
+// The system's description of the failure that `errno` holds now.
+Error system_failure() { return fail(std::generic_category().message(errno)); }
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -55,50 +59,50 @@ std::string name_of(const std::string& path) {
 }
 
 // The file that a write to `path` lands in: symbolic links followed to their
-// end, dangling ones included. Nothing for a loop of links.
-std::optional<std::string> resolve_links(std::string path) {
+// end, dangling ones included. Fails on a loop of links.
+Result<std::string> resolve_links(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
     std::string link(PATH_MAX, '\0');
     const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-    if (length < 0) return std::nullopt;
+    if (length < 0) return system_failure();
     link.resize(static_cast<std::size_t>(length));
     path = link.front() == '/' ? link : directory_of(path) + "/" + link;
   }
-  return std::nullopt;
+  return fail(std::generic_category().message(ELOOP));
 }
 
-// A file that did not exist yet is simply created; removing it again after a
-// failed write loses nothing.
-bool create_new_file(const std::string& path, std::string_view bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!fd.valid()) return false;
-  if (write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close()) return true;
+// Fills a file that did not exist before this save; removing it again after
+// a failed write loses nothing.
+Result<void> fill_new_file(FileDescriptor& fd, const std::string& path, std::string_view bytes) {
+  if (write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close()) return {};
+  Error failure = system_failure();
   ::unlink(path.c_str());
-  return false;
+  return failure;
 }
 
-bool replace_existing_file(const std::string& target, const struct stat& target_info, std::string_view bytes) {
+Result<void> replace_existing_file(const std::string& target, const struct stat& target_info, std::string_view bytes) {
   std::string temporary = directory_of(target) + "/." + name_of(target) + ".XXXXXX";
   FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!fd.valid()) return false;
+  if (!fd.valid()) return system_failure();
   // Ownership can only be kept where we may give it away; the mode always.
   [[maybe_unused]] const int owner_kept = ::fchown(fd.get(), target_info.st_uid, target_info.st_gid);
   const bool written = ::fchmod(fd.get(), target_info.st_mode & 07777) == 0 && write_all(fd.get(), bytes) &&
                        ::fsync(fd.get()) == 0 && fd.close();
-  if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
+  if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return {};
+  Error failure = system_failure();
   ::unlink(temporary.c_str());
-  return false;
+  return failure;
 }
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const std::string& path) {
+Result<std::string> read_whole_file(const std::string& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return std::nullopt;
+  if (!fd.valid()) return system_failure();
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return std::nullopt;
+  if (::fstat(fd.get(), &info) != 0) return system_failure();
   // Read straight into a string of the file's size, then whatever follows
   // (a file that grew meanwhile, or one that reports no size).
   std::string content(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0, '\0');
@@ -106,7 +110,7 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   while (filled < content.size()) {
     const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
     if (got == 0) break;
-    if (got < 0 && errno != EINTR) return std::nullopt;
+    if (got < 0 && errno != EINTR) return system_failure();
     if (got > 0) filled += static_cast<std::size_t>(got);
   }
   content.resize(filled);
@@ -114,29 +118,32 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   for (;;) {
     const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
     if (got == 0) return content;
-    if (got < 0 && errno != EINTR) return std::nullopt;
+    if (got < 0 && errno != EINTR) return system_failure();
     if (got > 0) content.append(chunk, static_cast<std::size_t>(got));
   }
 }
 
-bool write_whole_file(const std::string& path, std::string_view bytes) {
+Result<void> write_whole_file(const std::string& path, std::string_view bytes) {
   FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  return fd.valid() && write_all(fd.get(), bytes) && fd.close();
+  if (fd.valid() && write_all(fd.get(), bytes) && fd.close()) return {};
+  return system_failure();
 }
 
-bool replace_file_safely(const std::string& path, std::string_view bytes) {
+Result<void> replace_file_safely(const std::string& path, std::string_view bytes) {
   const auto target = resolve_links(path);
-  if (!target) return false;
+  if (!target) return fail(target.error());
   struct stat info {};
   if (::stat(target->c_str(), &info) != 0) {
-    if (errno != ENOENT) return false;
-    if (create_new_file(*target, bytes)) return true;
+    if (errno != ENOENT) return system_failure();
+    FileDescriptor fd(::open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.valid()) return fill_new_file(fd, *target, bytes);
     // Someone created it meanwhile: replace it like any existing file.
-    if (errno != EEXIST || ::stat(target->c_str(), &info) != 0) return false;
+    if (errno != EEXIST || ::stat(target->c_str(), &info) != 0) return system_failure();
   }
   // A rename would swap a directory or a device for a plain file, and would
   // replace a file that its owner made read-only.
-  if (!S_ISREG(info.st_mode) || ::access(target->c_str(), W_OK) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+  if (::access(target->c_str(), W_OK) != 0) return system_failure();
   return replace_existing_file(*target, info, bytes);
 }
 

@@ -6,14 +6,11 @@
 
 namespace orvelle {
 
-std::optional<TemporaryDirectory> TemporaryDirectory::create(std::string& error) {
+Result<TemporaryDirectory> TemporaryDirectory::create() {
   // GLib fills the X's from A-Z, a-z and 0-9 and retries until the name is new.
   g_autoptr(GError) failure = nullptr;
   g_autofree char* path = g_dir_make_tmp(".tmpXXXXXX", &failure);
-  if (!path) {
-    error = failure->message;
-    return std::nullopt;
-  }
+  if (!path) return fail(failure->message);
   return TemporaryDirectory(path);
 }
 

@@ -42,10 +42,6 @@ std::string project_file_text(const Project& project) { return project_text(proj
 
 std::string project_json_value(const Project& project) { return project_text(project, json::Writer::Style::Compact); }
 
-std::optional<Project> parse_project_file_text(std::string_view text) {
-  Project project;
-  if (read_project_text(text, project)) return std::nullopt;
-  return project;
-}
+Result<Project> parse_project_file_text(std::string_view text) { return read_project_text(text); }
 
 }  // namespace orvelle

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
 #include "records/project.hpp"
 
 namespace orvelle {
@@ -12,9 +12,9 @@ namespace orvelle {
 // two-space steps, no line feed after the final brace.
 std::string project_file_text(const Project& project);
 
-// Reads a project file's text (already known to be UTF-8). Nothing on any
-// breach of the format: the load command has one message for all of them.
-std::optional<Project> parse_project_file_text(std::string_view text);
+// Reads a project file's text (already known to be UTF-8). On any breach of
+// the format, the reason; the load command has one message for all of them.
+Result<Project> parse_project_file_text(std::string_view text);
 
 // The project as the compact JSON value that reaches the page.
 std::string project_json_value(const Project& project);

@@ -449,26 +449,28 @@ constexpr Shape shape_of() {
 
 }  // namespace
 
-ReadFailure read_project_text(std::string_view json_text, Project& project) {
+Result<Project> read_project_text(std::string_view json_text) {
+  Project project;
   Binder binder(Shape::Project, &project, json_text.size());
   json::Input input(json_text);
-  if (json::parse_strict(json_text, input, binder)) return {};
-  return binder.failure().empty() ? "not one valid JSON text" : binder.failure();
+  if (json::parse_strict(json_text, input, binder)) return project;
+  return fail(binder.failure().empty() ? "not one valid JSON text" : binder.failure());
 }
 
 template <typename Record>
-Argument<Record> read_argument(std::string_view args_json, std::string_view key) {
-  Argument<Record> argument;
+Result<std::optional<Record>> read_argument(std::string_view args_json, std::string_view key) {
+  Record record;
   bool found = false;
-  Binder binder(shape_of<Record>(), &argument.record, args_json.size(), key, found, argument.reason);
+  std::string reason;
+  Binder binder(shape_of<Record>(), &record, args_json.size(), key, found, reason);
   json::Input input(args_json);
-  if (!json::parse_strict(args_json, input, binder) || !found) return Argument<Record>{};
-  argument.status = argument.reason.empty() ? Argument<Record>::Status::Read : Argument<Record>::Status::Unreadable;
-  return argument;
+  if (!json::parse_strict(args_json, input, binder) || !found) return std::optional<Record>();
+  if (!reason.empty()) return fail(std::move(reason));
+  return std::optional<Record>(std::move(record));
 }
 
-template Argument<Project> read_argument<Project>(std::string_view, std::string_view);
-template Argument<ExportPayload> read_argument<ExportPayload>(std::string_view, std::string_view);
-template Argument<SaveHtmlPayload> read_argument<SaveHtmlPayload>(std::string_view, std::string_view);
+template Result<std::optional<Project>> read_argument<Project>(std::string_view, std::string_view);
+template Result<std::optional<ExportPayload>> read_argument<ExportPayload>(std::string_view, std::string_view);
+template Result<std::optional<SaveHtmlPayload>> read_argument<SaveHtmlPayload>(std::string_view, std::string_view);
 
 }  // namespace orvelle

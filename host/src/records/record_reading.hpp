@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/result.hpp"
 #include "records/command_records.hpp"
 #include "records/project.hpp"
 
@@ -17,26 +18,16 @@ namespace orvelle {
 // texts the page sees after "invalid args ...: ", such as "missing field
 // `id`" or "invalid type: null, expected a string".
 
-// Why a text is not a project: the reason, or "not one valid JSON text".
-using ReadFailure = std::optional<std::string>;
-
-// The whole text as one `Project`: the project file, read strictly.
-ReadFailure read_project_text(std::string_view json_text, Project& project);
-
-// One member of the argument object of a command call.
-template <typename Record>
-struct Argument {
-  enum class Status { Missing, Unreadable, Read };
-  Status status = Status::Missing;
-  std::string reason;  // when Unreadable
-  Record record;       // when Read
-};
+// The whole text as one `Project`: the project file, read strictly. Why it
+// is not one: the reason, or "not one valid JSON text".
+Result<Project> read_project_text(std::string_view json_text);
 
 // Reads member `key` of the object `args_json` into `Record` (one of
-// `ExportPayload`, `SaveHtmlPayload`, `Project`). The last member of that
-// name counts, as in the page's own objects. Text that is not JSON, or a
-// value that is not an object, has no members.
+// `ExportPayload`, `SaveHtmlPayload`, `Project`): the record, nothing when
+// there is no such member, or the reason it cannot be read. The last member
+// of that name counts, as in the page's own objects. Text that is not JSON,
+// or a value that is not an object, has no members.
 template <typename Record>
-Argument<Record> read_argument(std::string_view args_json, std::string_view key);
+Result<std::optional<Record>> read_argument(std::string_view args_json, std::string_view key);
 
 }  // namespace orvelle

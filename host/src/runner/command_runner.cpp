@@ -114,12 +114,12 @@ void write_request(json::Writer& writer, const DialogRequest& request) {
 std::string answer_line(const CommandAnswer& answer, const std::vector<DialogRequest>& requests) {
   json::Writer writer(json::Writer::Style::Compact);
   writer.begin_object();
-  if (answer.ok) {
+  if (answer) {
     writer.key("ok");
-    writer.raw(answer.value);
+    writer.raw(answer.value());
   } else {
     writer.key("error");
-    writer.string(answer.value);
+    writer.string(answer.error());
   }
   writer.key("dialogs");
   writer.begin_array();

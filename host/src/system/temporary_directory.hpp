@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "common/result.hpp"
 
 namespace orvelle {
 
@@ -9,8 +10,8 @@ namespace orvelle {
 // random letters or digits, removed with its contents when the owner goes.
 class TemporaryDirectory {
  public:
-  // Nothing when it cannot be made; `error` then holds the system's reason.
-  static std::optional<TemporaryDirectory> create(std::string& error);
+  // The system's reason when it cannot be made.
+  static Result<TemporaryDirectory> create();
 
   TemporaryDirectory(TemporaryDirectory&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
   TemporaryDirectory(const TemporaryDirectory&) = delete;
