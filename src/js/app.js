@@ -1260,15 +1260,17 @@ function handleHistoryInput(event) {
 
 // ---------------------------------------------------------------------------
 // Recovery copy: while the project holds unsaved work, the host keeps a copy of
-// it in the user's state directory. It is written off the keystroke's path, a
-// second after typing stops and at least every two seconds while it goes on.
+// it in the user's state directory. It is written off the keystroke's path:
+// a quarter second after the first change that no copy holds yet, and then at
+// most once a second while changes go on, so that a crash loses at most about
+// a second of typing and the host's disk writes stay few.
 
-const recoveryQuietMs = 1000;
-const recoveryLatestMs = 2000;
+const recoveryFirstWaitMs = 250;
+const recoveryIntervalMs = 1000;
 
 const recovery = {
   timer: null,
-  firstUnstoredChangeAt: null,
+  lastWriteAt: -Infinity,
   // While a found copy waits for the user's answer it is never overwritten.
   offeredCopy: null,
   // The host's calls for the copy run one after another, in the order made.
@@ -1276,25 +1278,22 @@ const recovery = {
 };
 
 function scheduleRecoveryCopy() {
-  if (!hasUnsavedChanges() || recovery.offeredCopy) {
+  if (!hasUnsavedChanges() || recovery.offeredCopy || recovery.timer !== null) {
     return;
   }
-  const now = Date.now();
-  recovery.firstUnstoredChangeAt ??= now;
-  clearTimeout(recovery.timer);
-  const wait = Math.min(recoveryQuietMs, recovery.firstUnstoredChangeAt + recoveryLatestMs - now);
-  recovery.timer = setTimeout(writeRecoveryCopy, Math.max(0, wait));
+  const wait = Math.max(recoveryFirstWaitMs, recovery.lastWriteAt + recoveryIntervalMs - Date.now());
+  recovery.timer = setTimeout(writeRecoveryCopy, wait);
 }
 
 function cancelScheduledRecoveryCopy() {
   clearTimeout(recovery.timer);
   recovery.timer = null;
-  recovery.firstUnstoredChangeAt = null;
 }
 
 function writeRecoveryCopy() {
   cancelScheduledRecoveryCopy();
   if (hasUnsavedChanges() && !recovery.offeredCopy) {
+    recovery.lastWriteAt = Date.now();
     queueRecoveryCall(() => storeRecoveryCopy(project), "Nie udało się zapisać kopii odzyskiwania: ");
   }
 }

@@ -63,15 +63,20 @@ describe("recovery copy in the page", () => {
     await browser?.close();
   });
 
-  it("asks for a copy at start and hands unsaved work over a second after typing stops, not on the keystroke", async () => {
+  it("asks for a copy at start and hands unsaved work over soon after a keystroke, never inside it", async () => {
     const { page } = await openEditor(browser);
     assert.deepEqual(await commandsOf(page), ["read_recovery_copy"]);
     assert.deepEqual(await notice(page), { shown: false, text: "", choice: false });
     await delay(2_500);
     assert.deepEqual(await commandsOf(page), ["read_recovery_copy"], "nothing unsaved, nothing stored");
 
-    await typeTitle(page, "Raport");
-    assert.deepEqual(await commandsOf(page), ["read_recovery_copy"], "not on the keystroke's path");
+    const callsRightAfterKeystroke = await page.evaluate(() => {
+      const title = document.getElementById("document-title");
+      title.value = "Raport";
+      title.dispatchEvent(new InputEvent("input", { bubbles: true, inputType: "insertText", data: "t" }));
+      return window.__bridgeRecorder.recoveryCalls.map((call) => call.command);
+    });
+    assert.deepEqual(callsRightAfterKeystroke, ["read_recovery_copy"], "not on the keystroke's path");
     await waitForRecoveryCall(page, "store_recovery_copy");
     const [store] = (await recoveryCalls(page)).slice(-1);
     assert.equal(store.args.project.metadata.title, "Raport");
@@ -79,7 +84,7 @@ describe("recovery copy in the page", () => {
     await page.close();
   });
 
-  it("stores at least every two seconds while typing goes on", async () => {
+  it("stores again at least every two seconds while typing goes on", async () => {
     const { page } = await openEditor(browser);
     await page.locator("#document-title").click();
     const typingStarted = Date.now();
@@ -88,7 +93,7 @@ describe("recovery copy in the page", () => {
       await delay(150);
     }
     const stores = (await commandsOf(page)).filter((command) => command === "store_recovery_copy");
-    assert.ok(stores.length >= 1, `stored ${stores.length} times while typing`);
+    assert.ok(stores.length >= 2, `stored ${stores.length} times while typing`);
     await page.close();
   });
 
