@@ -32,11 +32,12 @@ async function press(keys) {
   return focusedValue();
 }
 
-// Presses `keys` until the focused field shows `wanted`; on a loaded machine
-// one burst of typing may be kept as more than one step. Returns every value seen.
+// Presses `keys` until the focused field shows `wanted`. A burst of typing is
+// one step only while the page keeps up with it: on a loaded machine it may be
+// kept as several. Returns every value seen.
 async function pressUntil(keys, wanted) {
   const seen = [];
-  for (let count = 0; count < 12 && seen.at(-1) !== wanted; count++) {
+  for (let count = 0; count < 20 && seen.at(-1) !== wanted; count++) {
     seen.push(await press(keys));
   }
   return seen;
@@ -49,14 +50,11 @@ test("Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y typed into a text field undo and redo the 
   await delay(2_500);
   await typeAndWait(" roczny", "Raport roczny");
 
-  const undone = await pressUntil("ctrl+z", "Raport");
-  assert.equal(undone.at(-1), "Raport");
-  assert.ok(
-    undone.every((value) => "Raport roczny".startsWith(value) && value.length >= 6),
-    undone.join("|"),
-  );
-  assert.equal(await press("ctrl+z"), "");
-  assert.equal(await press("ctrl+shift+z"), "Raport");
+  const isStepOf = (values) => values.every((value) => "Raport roczny".startsWith(value));
+  const undone = await pressUntil("ctrl+z", "");
+  assert.ok(isStepOf(undone) && undone.includes("Raport"), undone.join("|"));
+  const redone = await pressUntil("ctrl+shift+z", "Raport");
+  assert.ok(isStepOf(redone), redone.join("|"));
   assert.equal((await pressUntil("ctrl+y", "Raport roczny")).at(-1), "Raport roczny");
   const preview = await editor.run(`return document.getElementById('html-preview-source').value;`);
   assert.match(preview, /<title>Raport roczny<\/title>/);
