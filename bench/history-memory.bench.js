@@ -12,7 +12,14 @@ const BLOCK_COUNT = 500;
 const STEPS = 200;
 const KEYSTROKES_PER_TYPING_STEP = 10;
 
-async function heapUsed(client) {
+// The test bridge keeps a copy of every call's argument, the recovery copies
+// included; those copies are the harness's memory, not the page's.
+async function heapUsed(page, client) {
+  await new Promise((resolve) => setTimeout(resolve, 1_500));
+  await page.evaluate(() => {
+    const recorder = window.__bridgeRecorder;
+    for (const calls of [recorder.calls, recorder.recoveryCalls]) calls?.splice(0);
+  });
   await client.send("HeapProfiler.collectGarbage");
   await client.send("HeapProfiler.collectGarbage");
   return (await client.send("Runtime.getHeapUsage")).usedSize;
@@ -42,7 +49,7 @@ try {
   const projectJsonLength = JSON.stringify(project).length;
   const paragraphs = project.blocks.flatMap((block, index) => (block.type === "paragraph" ? [index] : []));
 
-  const before = await heapUsed(client);
+  const before = await heapUsed(page, client);
   for (let step = 0; step < STEPS; step++) {
     const kind = step % 2 === 0 ? "typing" : "move";
     // Moves take cards from the first half down one place; typing goes to a
@@ -50,11 +57,11 @@ try {
     const position = kind === "move" ? (step * 7) % (BLOCK_COUNT / 2) : paragraphs[step % paragraphs.length];
     await page.evaluate(takeStep, { kind, position, keystrokes: KEYSTROKES_PER_TYPING_STEP });
   }
-  const after = await heapUsed(client);
+  const after = await heapUsed(page, client);
   const undoable = await page.evaluate(() => {
     const undo = document.getElementById("undo-button");
     let count = 0;
-    while (!undo.disabled && count < 1000) {
+    while (undo && !undo.disabled && count < 1000) {
       undo.click();
       count += 1;
     }
@@ -65,9 +72,13 @@ try {
   }
 
   const kib = (bytes) => `${(bytes / 1024).toFixed(0)} KiB`;
-  console.log(`${BLOCK_COUNT} blocks (project JSON ${kib(projectJsonLength)}), ${STEPS} steps, ${undoable} undoable`);
+  console.log(
+    `${BLOCK_COUNT} blocks (project JSON ${kib(projectJsonLength)}), ${STEPS} steps, ${undoable} undoable`,
+  );
   console.log(`JS heap before the steps: ${kib(before)}, after: ${kib(after)}`);
-  console.log(`history's cost: ${kib(after - before)} (${((after - before) / STEPS).toFixed(0)} bytes a step)`);
+  console.log(
+    `history's cost: ${kib(after - before)} (${((after - before) / STEPS).toFixed(0)} bytes a step)`,
+  );
   console.log(`whole-project snapshots would keep about ${kib(projectJsonLength * STEPS)} of JSON text`);
 } finally {
   await browser.close();

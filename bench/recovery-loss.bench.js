@@ -80,17 +80,28 @@ for (let run = 0; run <= RUNS; run++) {
   try {
     if (pending) {
       const restored = await restoreOffered(editor);
-      const typed = pending.text;
-      const kept = restored !== null && typed.startsWith(restored) ? restored.length : -1;
-      const lostKeys = kept < 0 ? typed.length : typed.length - kept;
-      results.push({
-        ...pending,
+      // Measured against what the page held at the kill: keys that the
+      // loaded machine had not yet delivered to the page are no copy's loss.
+      const held = pending.pageHeld;
+      const kept = restored !== null && held.startsWith(restored) ? restored.length : -1;
+      const lostKeys = kept < 0 ? held.length : held.length - kept;
+      const result = {
+        run: pending.run,
+        typingMs: Math.round(pending.typingMs),
+        sentKeys: pending.text.length,
+        heldKeys: held.length,
+        restoredKeys: kept,
+        wholeCopy: pending.wholeCopy,
         recovered: kept >= 0 && restored !== "",
         lostMs: lostKeys * KEY_INTERVAL_MS,
-      });
-      // A fresh start for this run's typing.
-      await editor.run(`document.getElementById('discard-recovery-button')?.click();
-        document.getElementById('new-project-button').click(); return true;`);
+      };
+      results.push(result);
+      // One line a run, so that an interrupted benchmark still tells what it saw.
+      console.log(JSON.stringify(result));
+      // A clean start: the first new project keeps the restored work's copy,
+      // the second, over nothing unsaved, removes it.
+      await editor.run(`const button = document.getElementById('new-project-button');
+        button.click(); button.click(); return true;`);
     }
     if (run === RUNS) break;
 
@@ -101,6 +112,7 @@ for (let run = 0; run <= RUNS; run++) {
     await editor.run(`document.getElementById('document-title').focus(); return true;`);
     xdotool("windowfocus", "--sync", window.id);
     xdotool("type", "--delay", String(KEY_INTERVAL_MS), text);
+    const pageHeld = await editor.run(`return document.getElementById('document-title').value;`);
     killTree(pid);
     let whole = false;
     try {
@@ -109,7 +121,7 @@ for (let run = 0; run <= RUNS; run++) {
     } catch {
       whole = !existsSync(copyPath);
     }
-    pending = { run, text, typingMs, wholeCopy: whole };
+    pending = { run, text, typingMs, pageHeld, wholeCopy: whole };
   } finally {
     await editor.close();
   }

@@ -73,8 +73,7 @@ TEST_F(RecoveryCopy, IsStoredAsAProjectFileReadBackAndDiscarded) {
   ASSERT_EQ(found->substr(0, prefix.size()), prefix);
   const auto comma = found->find(',', prefix.size());
   const long long saved_at = std::stoll(found->substr(prefix.size(), comma - prefix.size()));
-  const long long started =
-      std::chrono::duration_cast<std::chrono::milliseconds>(before.time_since_epoch()).count();
+  const long long started = std::chrono::duration_cast<std::chrono::milliseconds>(before.time_since_epoch()).count();
   EXPECT_GE(saved_at, started - 1000);
   EXPECT_LE(saved_at, started + 60'000);
   EXPECT_EQ(found->substr(comma), R"(,"project":)" + project_json_value(*project) + "}");
