@@ -104,9 +104,6 @@ GtkWidget* create_main_window(const ShellOptions& options, StartFailure on_start
   }
 
   gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
-  // Keys go to the page from the start: without this the window itself holds
-  // the focus, and a keyboard user's first Tab only moves it into the view.
-  gtk_widget_grab_focus(GTK_WIDGET(view));
   swallow_drops(window);
   webkit_web_view_load_uri(view, kStartPageUri);
   return window;
