@@ -22,8 +22,8 @@ std::set<std::string> dictionary_lines() {
 
 template <typename Layout>
 void expect_every_name_in(const std::set<std::string>& dictionary, const Layout& layout) {
-  const auto names = std::apply([](const auto&... member) { return std::vector<std::string_view>{member.name...}; },
-                                layout.members);
+  const auto names =
+      std::apply([](const auto&... member) { return std::vector<std::string_view>{member.name...}; }, layout.members);
   for (const std::string_view name : names) {
     EXPECT_TRUE(dictionary.contains("\"\\\"" + std::string(name) + "\\\"\"")) << layout.name << "." << name;
   }

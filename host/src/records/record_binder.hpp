@@ -30,15 +30,15 @@ using BoundRecordOf = const BoundRecord& (*)();
 struct BoundMember {
   std::string_view name;
   Shape shape;
-  BoundRecordOf record;            // for records only
+  BoundRecordOf record;           // for records only
   void* (*locate)(void* record);  // the member inside its record
 };
 
 struct BoundRecord {
   std::string_view name;
   std::span<const BoundMember> members;
-  std::size_t required;           // the required members come first
-  void (*reset)(void* record);    // back to a fresh record
+  std::size_t required;         // the required members come first
+  void (*reset)(void* record);  // back to a fresh record
 };
 
 template <typename Record>
@@ -83,11 +83,10 @@ void* locate_member(void* record) {
 template <typename Record, std::size_t... Index>
 constexpr auto bound_members(std::index_sequence<Index...>) {
   using Members = std::remove_cvref_t<decltype(layout_of<Record>().members)>;
-  return std::array<BoundMember, sizeof...(Index)>{
-      BoundMember{std::get<Index>(layout_of<Record>().members).name,
-                  shape_for<typename std::tuple_element_t<Index, Members>::value_type>(),
-                  record_of<typename std::tuple_element_t<Index, Members>::value_type>(),
-                  &locate_member<Record, Index>}...};
+  return std::array<BoundMember, sizeof...(Index)>{BoundMember{
+      std::get<Index>(layout_of<Record>().members).name,
+      shape_for<typename std::tuple_element_t<Index, Members>::value_type>(),
+      record_of<typename std::tuple_element_t<Index, Members>::value_type>(), &locate_member<Record, Index>}...};
 }
 
 }  // namespace detail

@@ -58,10 +58,10 @@ inline constexpr auto kBlockLayout = record_layout(
 inline constexpr auto kProjectLayout =
     record_layout("Project", 2, Member{"metadata", &Project::metadata}, Member{"blocks", &Project::blocks});
 
-inline constexpr auto kExportPayloadLayout = record_layout(
-    "ExportPayload", 5, Member{"html", &ExportPayload::html}, Member{"css", &ExportPayload::css},
-    Member{"documentTitle", &ExportPayload::documentTitle}, Member{"pdfUa", &ExportPayload::pdfUa},
-    Member{"pdfForms", &ExportPayload::pdfForms});
+inline constexpr auto kExportPayloadLayout =
+    record_layout("ExportPayload", 5, Member{"html", &ExportPayload::html}, Member{"css", &ExportPayload::css},
+                  Member{"documentTitle", &ExportPayload::documentTitle}, Member{"pdfUa", &ExportPayload::pdfUa},
+                  Member{"pdfForms", &ExportPayload::pdfForms});
 
 inline constexpr auto kSaveHtmlPayloadLayout =
     record_layout("SaveHtmlPayload", 2, Member{"html", &SaveHtmlPayload::html},
@@ -69,12 +69,12 @@ inline constexpr auto kSaveHtmlPayloadLayout =
 
 // Whether `T` is one of the records above.
 template <typename T>
-inline constexpr bool kIsRecord = std::is_same_v<T, Metadata> || std::is_same_v<T, Block> ||
-                                  std::is_same_v<T, Project> || std::is_same_v<T, ExportPayload> ||
-                                  std::is_same_v<T, SaveHtmlPayload>;
+inline constexpr bool kIsRecord =
+    std::is_same_v<T, Metadata> || std::is_same_v<T, Block> || std::is_same_v<T, Project> ||
+    std::is_same_v<T, ExportPayload> || std::is_same_v<T, SaveHtmlPayload>;
 
 template <typename Record>
-  requires kIsRecord<Record>
+requires kIsRecord<Record>
 constexpr const auto& layout_of() {
   if constexpr (std::is_same_v<Record, Metadata>) return kMetadataLayout;
   if constexpr (std::is_same_v<Record, Block>) return kBlockLayout;
@@ -85,7 +85,7 @@ constexpr const auto& layout_of() {
 
 // Calls `visit(name, value)` for every member of `record`, in the table's order.
 template <typename Record, typename Visit>
-  requires kIsRecord<std::remove_const_t<Record>>
+requires kIsRecord<std::remove_const_t<Record>>
 constexpr void for_each_member(Record& record, Visit&& visit) {
   std::apply([&](const auto&... member) { (visit(member.name, record.*member.pointer), ...); },
              layout_of<std::remove_const_t<Record>>().members);
