@@ -59,8 +59,10 @@ function normalizeItems(items) {
 }
 
 // A bare address gets the prefix of its link type; an address that already names
-// its scheme (or, for e-mail, its "mailto:") is kept as written.
-function normalizeHref(address, linkType) {
+// its scheme (or, for e-mail, its "mailto:") is kept as written. The advisories
+// compare link targets in this form, so "example.org" and "https://example.org"
+// count as one target.
+export function normalizeHref(address, linkType) {
   const trimmed = toText(address).trim();
   if (trimmed === "") {
     return "";

@@ -86,6 +86,22 @@ describe("accessibility of the editor page", () => {
     await page.close();
   });
 
+  it("has no axe violation with advisories shown", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    const withAdvisories = structuredClone(finishedProject);
+    withAdvisories.metadata.language = "polski";
+    const [, paragraph, , , image, link, , table] = withAdvisories.blocks;
+    Object.assign(paragraph, { text: "- PIERWSZY PUNKT LISTY\n- DRUGI PUNKT LISTY" });
+    Object.assign(image, { alt: "IMG_2041.jpg", path: "" });
+    Object.assign(link, { text: "kliknij tutaj" });
+    table.rows[1][1] = "";
+    await loadProject(page, withAdvisories);
+    assert.equal(await page.locator("#advisory-list > li").count(), 7);
+    assert.deepEqual((await axeFindings(page)).violations, []);
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
   it("generates a document of every block type without axe violations", async (t) => {
     const { page, pageErrors } = await openEditor(browser);
     await loadProject(page, finishedProject);

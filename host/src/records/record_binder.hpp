@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,19 @@ const BoundRecord& bound_record();
 
 namespace detail {
 
+// What the reader fills for a member: the member itself, or the value of an
+// optional member, which exists from the moment its value begins.
+template <typename Member>
+struct Filled {
+  using type = Member;
+  static Member& in(Member& member) { return member; }
+};
+template <typename Value>
+struct Filled<std::optional<Value>> {
+  using type = Value;
+  static Value& in(std::optional<Value>& member) { return member.emplace(); }
+};
+
 template <typename Value>
 consteval Shape shape_for() {
   if constexpr (kIsRecord<Value>) {
@@ -77,16 +91,18 @@ constexpr BoundRecordOf record_of() {
 
 template <typename Record, std::size_t Index>
 void* locate_member(void* record) {
-  return &(static_cast<Record*>(record)->*std::get<Index>(layout_of<Record>().members).pointer);
+  auto& member = static_cast<Record*>(record)->*std::get<Index>(layout_of<Record>().members).pointer;
+  return &Filled<std::remove_cvref_t<decltype(member)>>::in(member);
 }
 
 template <typename Record, std::size_t... Index>
 constexpr auto bound_members(std::index_sequence<Index...>) {
   using Members = std::remove_cvref_t<decltype(layout_of<Record>().members)>;
-  return std::array<BoundMember, sizeof...(Index)>{BoundMember{
-      std::get<Index>(layout_of<Record>().members).name,
-      shape_for<typename std::tuple_element_t<Index, Members>::value_type>(),
-      record_of<typename std::tuple_element_t<Index, Members>::value_type>(), &locate_member<Record, Index>}...};
+  return std::array<BoundMember, sizeof...(Index)>{
+      BoundMember{std::get<Index>(layout_of<Record>().members).name,
+                  shape_for<typename Filled<typename std::tuple_element_t<Index, Members>::value_type>::type>(),
+                  record_of<typename Filled<typename std::tuple_element_t<Index, Members>::value_type>::type>(),
+                  &locate_member<Record, Index>}...};
 }
 
 }  // namespace detail

@@ -58,10 +58,11 @@ inline constexpr auto kBlockLayout = record_layout(
 inline constexpr auto kProjectLayout =
     record_layout("Project", 2, Member{"metadata", &Project::metadata}, Member{"blocks", &Project::blocks});
 
+// `project` is optional: a payload without it reads as before.
 inline constexpr auto kExportPayloadLayout =
     record_layout("ExportPayload", 5, Member{"html", &ExportPayload::html}, Member{"css", &ExportPayload::css},
                   Member{"documentTitle", &ExportPayload::documentTitle}, Member{"pdfUa", &ExportPayload::pdfUa},
-                  Member{"pdfForms", &ExportPayload::pdfForms});
+                  Member{"pdfForms", &ExportPayload::pdfForms}, Member{"project", &ExportPayload::project});
 
 inline constexpr auto kSaveHtmlPayloadLayout =
     record_layout("SaveHtmlPayload", 2, Member{"html", &SaveHtmlPayload::html},
