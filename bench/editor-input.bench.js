@@ -7,67 +7,12 @@
 //   3. the preview frame has loaded that document (parsing, print stylesheet, layout).
 // Run: nice node bench/editor-input.bench.js
 import { launchEditorBrowser, loadProject, openEditor } from "../tests/browser/support/editor-session.js";
+import { mixedProject } from "./support/mixed-project.js";
 
 const BLOCK_COUNT = 500;
 const WARM_UP_KEYSTROKES = 10;
 const MEASURED_KEYSTROKES = 60;
 const GOAL_SOURCE_MS = 16;
-
-const SENTENCE =
-  "Dostępny dokument ma czytelną strukturę: nagłówki, listy & tabele opisane tak, by czytnik ekranu " +
-  'przeczytał je w tej samej kolejności co oko, a "tekst alternatywny" zastąpił obraz.';
-
-// One block of each type in turn, every one valid, as a finished document would be.
-function makeBlock(index) {
-  const id = `block-${index}`;
-  switch (index % 8) {
-    case 0:
-      return {
-        id,
-        type: "heading",
-        level: index === 0 ? 1 : 2,
-        text: `Rozdział ${index}`,
-        textAlign: "left",
-      };
-    case 1:
-      return { id, type: "paragraph", text: SENTENCE, textAlign: "left", fontSizePt: 11 };
-    case 2:
-      return { id, type: "bulleted-list", items: ["Pierwsza pozycja", "Druga pozycja", "Trzecia pozycja"] };
-    case 3:
-      return { id, type: "numbered-list", items: ["Krok pierwszy", "Krok drugi"] };
-    case 4:
-      return {
-        id,
-        type: "image",
-        path: `obrazy/wykres-${index}.png`,
-        alt: "Wykres sprzedaży",
-        caption: `Rysunek ${index}`,
-        textAlign: "center",
-      };
-    case 5:
-      return {
-        id,
-        type: "link",
-        linkType: "url",
-        text: "Strona projektu",
-        address: `example.org/raport/${index}`,
-      };
-    case 6:
-      return { id, type: "footnote", text: "Dane z ankiety.", noteText: "Źródło: opracowanie własne." };
-    default:
-      return {
-        id,
-        type: "table",
-        caption: "Wyniki kwartalne",
-        columns: ["Kwartał", "Przychód", "Koszt"],
-        rows: [
-          ["I", "10", "7"],
-          ["II", "12", "8"],
-          ["III", "9", "6"],
-        ],
-      };
-  }
-}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -106,11 +51,9 @@ async function typeAndTime({ textareaId, keystrokes }) {
 const browser = await launchEditorBrowser();
 try {
   const { page, pageErrors } = await openEditor(browser);
-  const blocks = Array.from({ length: BLOCK_COUNT }, (_, index) => makeBlock(index));
-  await loadProject(page, {
-    metadata: { title: "Raport", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false },
-    blocks,
-  });
+  const project = mixedProject(BLOCK_COUNT);
+  const { blocks } = project;
+  await loadProject(page, project);
   const middleParagraph = blocks.findIndex(
     (block, index) => index >= BLOCK_COUNT / 2 && block.type === "paragraph",
   );

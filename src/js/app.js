@@ -8,10 +8,13 @@ import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { reviewProject, validateProject } from "./validator.js";
 import {
   browseImageFile,
+  discardRecoveryCopy,
   exportPdf,
   loadProjectJson,
+  readRecoveryCopy,
   saveExampleHtml,
   saveProjectJson,
+  storeRecoveryCopy,
 } from "./project-storage.js";
 
 const printCssPath = "./css/print.css";
@@ -28,6 +31,12 @@ const elements = {
   previewSource: document.getElementById("html-preview-source"),
   previewFrame: document.getElementById("html-preview-frame"),
   liveRegion: document.getElementById("blocks-live-region"),
+  undoButton: document.getElementById("undo-button"),
+  redoButton: document.getElementById("redo-button"),
+  unsavedMark: document.getElementById("unsaved-mark"),
+  recoveryNotice: document.getElementById("recovery-notice"),
+  recoveryNoticeText: document.getElementById("recovery-notice-text"),
+  recoveryChoice: document.getElementById("recovery-choice"),
   pdfCheck: document.getElementById("pdf-check"),
 };
 
@@ -111,7 +120,10 @@ function renderBlocks() {
 function buildCard(block, index, count) {
   const card = elements.blockTemplate.content.firstElementChild.cloneNode(true);
   card.dataset.blockId = block.id;
-  card.querySelector(".block-title").textContent = `${index + 1}. ${blockLabel(block)}`;
+  const title = card.querySelector(".block-title");
+  title.textContent = `${index + 1}. ${blockLabel(block)}`;
+  // Focus lands on the title when the card itself is what changed.
+  title.tabIndex = -1;
   const builder = formBuilderFor(block);
   if (builder) {
     card.querySelector(".block-body").replaceWith(builder(block, index));
@@ -355,8 +367,11 @@ function syncAndRender(announce = true) {
 
 function addBlock(type) {
   const block = createBlock(type);
+  const index = project.blocks.length;
   project.blocks.push(block);
+  recordStep({ kind: "insert", index, block: structuredClone(block) });
   syncAndRender();
+  focusFirstFieldOfCard(index);
   setStatus(`Dodano blok: ${blockLabel(block)}.`);
 }
 
@@ -365,19 +380,28 @@ function removeBlock(index) {
   if (!removed) {
     return;
   }
+  recordStep({ kind: "remove", index, block: structuredClone(removed) });
   syncAndRender();
+  focusAfterRemoval(index);
   setStatus(`Usunięto blok: ${blockLabel(removed)}.`);
 }
 
-function moveBlock(index, step) {
+function moveBlock(index, step, action) {
   const target = index + step;
   const { blocks } = project;
   if (index < 0 || index >= blocks.length || target < 0 || target >= blocks.length) {
     return;
   }
-  [blocks[index], blocks[target]] = [blocks[target], blocks[index]];
+  swapBlocks(index, target);
+  recordStep({ kind: "swap", index, target });
   syncAndRender();
+  focusMoveButton(target, action);
   setStatus("Zmieniono kolejność bloków.");
+}
+
+function swapBlocks(first, second) {
+  const { blocks } = project;
+  [blocks[first], blocks[second]] = [blocks[second], blocks[first]];
 }
 
 function handleBlockListClick(event) {
@@ -389,10 +413,11 @@ function handleBlockListClick(event) {
   if (!Number.isInteger(index)) {
     return;
   }
-  if (actionElement.dataset.action === "remove") {
+  const { action } = actionElement.dataset;
+  if (action === "remove") {
     removeBlock(index);
   } else {
-    moveBlock(index, actionElement.dataset.action === "move-up" ? -1 : 1);
+    moveBlock(index, action === "move-up" ? -1 : 1, action);
   }
 }
 
@@ -400,16 +425,33 @@ function handleBlockListClick(event) {
 // The five operations
 
 function startNewProject() {
-  project = createDefaultProject();
-  fillMetadataForm();
-  syncAndRender();
+  const replacedUnsavedWork = hasUnsavedChanges();
+  replaceProject(createDefaultProject());
+  markSaved(topStepId());
+  if (!replacedUnsavedWork) {
+    dropRecoveryCopy();
+  }
+  focusFirstMetadataField();
   setStatus("Utworzono nowy projekt.");
 }
 
+// The host's answer tells a written file from a cancelled dialog only by its
+// message; anything but the message of a written file leaves the work unsaved.
+const savedProjectMessagePrefix = "Projekt zapisano do ";
+
 async function saveProject() {
   syncMetadataFromForm();
+  // The file holds the project as it stands now; typing during the dialog
+  // must start a step of its own, which stays unsaved.
+  const savedStepId = sealTopStep();
   try {
     const response = await saveProjectJson(project);
+    if (String(response?.message).startsWith(savedProjectMessagePrefix)) {
+      markSaved(savedStepId);
+      if (!hasUnsavedChanges()) {
+        dropRecoveryCopy();
+      }
+    }
     setStatus(response.message);
   } catch (failure) {
     setStatus(`Nie udało się zapisać projektu: ${describeFailure(failure)}`, true);
@@ -424,28 +466,41 @@ async function loadProject() {
       return;
     }
     const removedCount = replaceWithLoadedProject(loaded);
-    setStatus(
-      removedCount > 0
-        ? `Projekt został wczytany. Usunięto ${removedCount} bloków formularzy z wcześniejszej wersji.`
-        : "Projekt został wczytany.",
-    );
+    markSaved(topStepId());
+    dropRecoveryCopy();
+    focusFirstMetadataField();
+    setStatus(loadedStatus(removedCount));
   } catch (failure) {
     setStatus(`Nie udało się wczytać projektu: ${describeFailure(failure)}`, true);
   }
+}
+
+function loadedStatus(removedCount) {
+  return removedCount > 0
+    ? `Projekt został wczytany. Usunięto ${removedCount} bloków formularzy z wcześniejszej wersji.`
+    : "Projekt został wczytany.";
 }
 
 // Form-field blocks come from an earlier edition of the editor and have no place
 // in the present model. Returns how many were dropped.
 function replaceWithLoadedProject(loaded) {
   const keptBlocks = loaded.blocks.filter((block) => block.type !== "form-field");
-  project = {
+  replaceProject({
     ...loaded,
     metadata: { ...loaded.metadata, pdfForms: false },
     blocks: keptBlocks,
-  };
+  });
+  return loaded.blocks.length - keptBlocks.length;
+}
+
+// A whole new project is one step: the one replaced can always be had back.
+function replaceProject(replacement) {
+  syncMetadataFromForm();
+  const before = JSON.stringify(project);
+  project = replacement;
+  recordStep({ kind: "replace", before, after: JSON.stringify(project) });
   fillMetadataForm();
   syncAndRender();
-  return loaded.blocks.length - keptBlocks.length;
 }
 
 async function saveHtmlDocument() {
@@ -636,29 +691,33 @@ function controlId(block, suffix) {
 // card list is rebuilt after every change of order or count, so a live form's
 // position is always its block's position.
 
-function writeOnInput(control, index, write) {
+// `path` leads from the block to the value that the control shows, such as
+// ["rows", 2, 0] for a table cell; `toValue` turns the control's text into it.
+function writeOnInput(control, index, path, toValue = (text) => text) {
   control.addEventListener("input", () => {
-    write(project.blocks[index], control.value);
+    changeField({ index, path, value: toValue(control.value), control, typing: true });
     refreshDerivedViews(false);
+    noteTypingHandled();
   });
 }
 
 function textInput(block, index, fieldName, suffix) {
   const input = createInput(controlId(block, suffix), block[fieldName] ?? "");
-  writeOnInput(input, index, (target, value) => (target[fieldName] = value));
+  writeOnInput(input, index, [fieldName]);
   return input;
 }
 
 function textArea(block, index, fieldName, suffix) {
   const textarea = createTextarea(controlId(block, suffix), block[fieldName] ?? "");
-  writeOnInput(textarea, index, (target, value) => (target[fieldName] = value));
+  writeOnInput(textarea, index, [fieldName]);
   return textarea;
 }
 
 function selector(block, index, { fieldName, suffix, options, initial, asNumber = false, announce = false }) {
   const select = createSelect(controlId(block, suffix), initial, options);
   select.addEventListener("change", () => {
-    project.blocks[index][fieldName] = asNumber ? Number(select.value) : select.value;
+    const value = asNumber ? Number(select.value) : select.value;
+    changeField({ index, path: [fieldName], value, control: select, announce });
     refreshDerivedViews(announce);
   });
   return select;
@@ -713,14 +772,14 @@ function renderParagraphBlock(block, index) {
 
 function renderListBlock(block, index) {
   const textarea = createTextarea(controlId(block, "-items"), (block.items ?? []).join("\n"));
-  writeOnInput(textarea, index, (target, value) => (target.items = value.split(/\r\n|\n/)));
+  writeOnInput(textarea, index, ["items"], (text) => text.split(/\r\n|\n/));
   return textareaField("Elementy listy", textarea, "Jeden element listy na wiersz.");
 }
 
 function renderImageBlock(block, index) {
   const pathInput = textInput(block, index, "path", "-path");
   const browseButton = createButton("Wstaw obraz z dysku", "secondary");
-  browseButton.addEventListener("click", () => chooseImageFile(index, block.id));
+  browseButton.addEventListener("click", () => runOperation(() => chooseImageFile(index, block.id)));
   const body = createElement("div", "block-body");
   body.append(
     actionField("Ścieżka do pliku obrazu", pathInput, browseButton),
@@ -748,8 +807,13 @@ async function chooseImageFile(index, blockId) {
     setStatus("Nie udało się wybrać pliku obrazu: blok obrazu został usunięty.", true);
     return;
   }
-  block.path = chosenPath;
   const pathInput = document.getElementById(controlId(block, "-path"));
+  changeField({
+    index: project.blocks.indexOf(block),
+    path: ["path"],
+    value: chosenPath,
+    control: pathInput,
+  });
   if (pathInput) {
     pathInput.value = chosenPath;
   }
@@ -877,10 +941,16 @@ function changeTableStructure(index, action) {
   if (!action.isPossible(table)) {
     return;
   }
+  const before = tableStructure(table);
   action.apply(table);
   project.blocks[index] = table;
+  recordStep({ kind: "table", index, before, after: tableStructure(table) });
   syncAndRender();
   setStatus(action.status);
+}
+
+function tableStructure(table) {
+  return structuredClone({ columns: table.columns, rows: table.rows });
 }
 
 function subHeading(text) {
@@ -894,7 +964,7 @@ function tableColumnFields(table, index) {
   section.append(subHeading("Nagłówki kolumn"));
   table.columns.forEach((name, column) => {
     const input = createInput(controlId(table, `-column-${column}`), name);
-    writeOnInput(input, index, (target, value) => (target.columns[column] = value));
+    writeOnInput(input, index, ["columns", column]);
     section.append(field(`Nagłówek kolumny ${column + 1}`, input));
   });
   return section;
@@ -914,7 +984,7 @@ function tableRowFields(table, index) {
     const grid = createElement("div", "inline-grid");
     cells.forEach((cell, column) => {
       const input = createInput(controlId(table, `-row-${row}-cell-${column}`), cell);
-      writeOnInput(input, index, (target, value) => (target.rows[row][column] = value));
+      writeOnInput(input, index, ["rows", row, column]);
       grid.append(field(cellLabel(table, column), input));
     });
     rowCard.append(subHeading(`Wiersz ${row + 1}`), grid);
@@ -938,6 +1008,516 @@ const blockHelpers = {
 };
 
 // ---------------------------------------------------------------------------
+// Change history
+//
+// Every change of the project is one step that keeps the values before and
+// after it, addressed by the block's position. Steps are undone and redone
+// strictly in order, so a step always finds the project exactly as it left it
+// and positions stay true. No step shares a changeable record with the project.
+
+const historyStepLimit = 250;
+// Consecutive input into one field is one step until the typing pauses this long.
+const typingPauseMs = 1000;
+// Whole projects kept by "Nowy projekt" and loads can be large: past this many
+// characters the oldest steps go, even below the step limit.
+const historySnapshotBudget = 16_000_000;
+
+const history = {
+  done: [],
+  undone: [],
+  lastStepId: 0,
+  // The step that the oldest kept step followed, once older ones were dropped.
+  floorStepId: 0,
+  // The step after which the project was last created, loaded or saved.
+  savedStepId: 0,
+  snapshotChars: 0,
+};
+
+function topStepId() {
+  return history.done.at(-1)?.id ?? history.floorStepId;
+}
+
+function hasUnsavedChanges() {
+  return topStepId() !== history.savedStepId;
+}
+
+function markSaved(stepId) {
+  history.savedStepId = stepId;
+  showHistoryState();
+}
+
+// No later typing joins the step now on top. Returns its id.
+function sealTopStep() {
+  const top = history.done.at(-1);
+  if (top) {
+    top.sealed = true;
+  }
+  return topStepId();
+}
+
+function snapshotChars(step) {
+  return step.kind === "replace" ? step.before.length + step.after.length : 0;
+}
+
+function recordStep(step) {
+  history.lastStepId += 1;
+  history.done.push({ ...step, id: history.lastStepId });
+  history.snapshotChars += snapshotChars(step);
+  for (const dropped of history.undone) {
+    history.snapshotChars -= snapshotChars(dropped);
+  }
+  history.undone = [];
+  trimHistory();
+  historyChanged();
+}
+
+function trimHistory() {
+  const { done } = history;
+  while (
+    done.length > 1 &&
+    (done.length > historyStepLimit || history.snapshotChars > historySnapshotBudget)
+  ) {
+    const dropped = done.shift();
+    history.floorStepId = dropped.id;
+    history.snapshotChars -= snapshotChars(dropped);
+  }
+}
+
+// Index null addresses the metadata, any other the block at that position.
+function fieldOwner(index) {
+  return index === null ? project.metadata : project.blocks[index];
+}
+
+function readPath(owner, path) {
+  return path.reduce((holder, key) => holder?.[key], owner);
+}
+
+function writePath(owner, path, value) {
+  readPath(owner, path.slice(0, -1))[path.at(-1)] = value;
+}
+
+// Writes one value of a block and keeps the change. O(1): it runs on every keystroke.
+function changeField({ index, path, value, control, typing = false, announce = false }) {
+  const owner = fieldOwner(index);
+  const before = readPath(owner, path);
+  writePath(owner, path, value);
+  noteFieldChange({ index, path, before, after: value, controlId: control?.id ?? null, typing, announce });
+}
+
+function noteFieldChange(change) {
+  if (Object.is(change.before, change.after)) {
+    return;
+  }
+  const now = performance.now();
+  const top = history.done.at(-1);
+  if (change.typing && top && continuesTyping(top, change, now)) {
+    top.after = change.after;
+    top.at = now;
+    historyChanged();
+    return;
+  }
+  recordStep({ kind: "field", ...change, at: now });
+}
+
+// A pause is time in which the user typed nothing, not time the page spent on
+// the last keystroke: the step's clock restarts when its handling ends.
+function noteTypingHandled() {
+  const top = history.done.at(-1);
+  if (top?.typing) {
+    top.at = performance.now();
+  }
+}
+
+function continuesTyping(step, change, now) {
+  return (
+    step.kind === "field" &&
+    step.typing &&
+    !step.sealed &&
+    step.index === change.index &&
+    step.controlId === change.controlId &&
+    now - step.at < typingPauseMs
+  );
+}
+
+// The metadata form is read back whole on every input; the step keeps the one
+// member that the edited control holds.
+function handleMetadataInput(event) {
+  const { name, id, type } = event.target;
+  const before = project.metadata[name];
+  refreshDerivedViews(false);
+  noteFieldChange({
+    index: null,
+    path: [name],
+    before,
+    after: project.metadata[name],
+    controlId: id,
+    typing: type === "text",
+    announce: false,
+  });
+  noteTypingHandled();
+}
+
+function undoChange() {
+  stepThroughHistory(history.done, history.undone, "undo", "Cofnięto zmianę.");
+}
+
+function redoChange() {
+  stepThroughHistory(history.undone, history.done, "redo", "Ponowiono zmianę.");
+}
+
+function stepThroughHistory(from, to, direction, status) {
+  const step = from.pop();
+  if (!step) {
+    return;
+  }
+  to.push(step);
+  const changedElement = stepAppliers[step.kind](step, direction);
+  sealTopStep();
+  historyChanged();
+  focusInView(changedElement);
+  setStatus(status);
+}
+
+// Each applier puts the project in the state before ("undo") or after ("redo")
+// its step, redraws as the change itself did, and returns what to focus.
+const stepAppliers = {
+  field: applyFieldStep,
+  insert: (step, direction) =>
+    direction === "undo" ? takeOutBlock(step.index) : putBackBlock(step, firstFieldOfCard),
+  remove: (step, direction) =>
+    direction === "undo" ? putBackBlock(step, cardTitle) : takeOutBlock(step.index),
+  swap: (step, direction) => {
+    swapBlocks(step.index, step.target);
+    syncAndRender();
+    return cardTitle(direction === "undo" ? step.index : step.target);
+  },
+  table: (step, direction) => {
+    Object.assign(
+      project.blocks[step.index],
+      structuredClone(direction === "undo" ? step.before : step.after),
+    );
+    syncAndRender();
+    return cardTitle(step.index);
+  },
+  replace: (step, direction) => {
+    project = JSON.parse(direction === "undo" ? step.before : step.after);
+    fillMetadataForm();
+    syncAndRender();
+    return metadataTitleInput();
+  },
+};
+
+function applyFieldStep(step, direction) {
+  const value = direction === "undo" ? step.before : step.after;
+  writePath(fieldOwner(step.index), step.path, structuredClone(value));
+  const control = fieldControl(step);
+  if (step.index === null) {
+    fillMetadataForm();
+  } else if (control) {
+    showFieldValue(control, value);
+  }
+  refreshDerivedViews(step.announce);
+  return control ?? cardTitle(step.index);
+}
+
+function fieldControl(step) {
+  if (step.controlId === null) {
+    return null;
+  }
+  const scope = step.index === null ? elements.metadataForm : cardAt(step.index);
+  return scope?.querySelector(`#${CSS.escape(step.controlId)}`) ?? null;
+}
+
+function showFieldValue(control, value) {
+  control.value = Array.isArray(value) ? value.join("\n") : String(value ?? "");
+  // A stored value that no option holds shows as the first option, as when built.
+  if (control instanceof HTMLSelectElement && control.selectedIndex < 0) {
+    control.selectedIndex = 0;
+  }
+}
+
+function takeOutBlock(index) {
+  project.blocks.splice(index, 1);
+  syncAndRender();
+  return elementAfterRemoval(index);
+}
+
+function putBackBlock(step, focusOf) {
+  project.blocks.splice(step.index, 0, structuredClone(step.block));
+  syncAndRender();
+  return focusOf(step.index);
+}
+
+// ---------------------------------------------------------------------------
+// History controls and the unsaved mark
+
+function historyChanged() {
+  showHistoryState();
+  scheduleRecoveryCopy();
+}
+
+function showHistoryState() {
+  elements.undoButton.disabled = history.done.length === 0;
+  elements.redoButton.disabled = history.undone.length === 0;
+  const mark = hasUnsavedChanges() ? "Niezapisane zmiany" : "";
+  if (elements.unsavedMark.textContent !== mark) {
+    elements.unsavedMark.textContent = mark;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Focus that follows the work. The cards are rebuilt after every change of
+// the list, so focus is put back by position once the new cards stand.
+
+function cardAt(index) {
+  return index >= 0 && index < project.blocks.length ? elements.blocksList.children[index] : null;
+}
+
+function cardTitle(index) {
+  return cardAt(index)?.querySelector(".block-title") ?? null;
+}
+
+function firstFieldOfCard(index) {
+  const card = cardAt(index);
+  return (
+    card?.querySelector("article > :not(.block-header) :is(input, select, textarea)") ?? cardTitle(index)
+  );
+}
+
+// The next card, else the previous one, else the first "Dodaj" button.
+function elementAfterRemoval(index) {
+  const count = project.blocks.length;
+  if (count === 0) {
+    return document.querySelector("[data-add-block]");
+  }
+  return cardTitle(Math.min(index, count - 1));
+}
+
+// The same move button on the moved card, or its other one once that is disabled.
+function moveButtonOf(index, action) {
+  const card = cardAt(index);
+  const same = card?.querySelector(`[data-action="${action}"]`);
+  const other = card?.querySelector(`[data-action="${action === "move-up" ? "move-down" : "move-up"}"]`);
+  return same?.disabled ? other : same;
+}
+
+function metadataTitleInput() {
+  return document.getElementById("document-title");
+}
+
+function focusInView(element) {
+  if (!element) {
+    return;
+  }
+  element.focus({ preventScroll: true });
+  element.scrollIntoView({ block: "nearest" });
+}
+
+function focusFirstFieldOfCard(index) {
+  focusInView(firstFieldOfCard(index));
+}
+
+function focusAfterRemoval(index) {
+  focusInView(elementAfterRemoval(index));
+}
+
+function focusMoveButton(index, action) {
+  focusInView(moveButtonOf(index, action));
+}
+
+// The status set after this is then announced as the news it is.
+function focusFirstMetadataField() {
+  focusInView(metadataTitleInput());
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard shortcuts, as desktop applications have them. None fires while an
+// operation waits for the host: its dialog may be open, or the host busy.
+
+let operationsRunning = 0;
+
+async function runOperation(operation) {
+  operationsRunning += 1;
+  try {
+    await operation();
+  } finally {
+    operationsRunning -= 1;
+  }
+}
+
+const shortcuts = [
+  { key: "z", shift: false, run: undoChange, repeats: true },
+  { key: "z", shift: true, run: redoChange, repeats: true },
+  { key: "y", shift: false, run: redoChange, repeats: true },
+  { key: "n", shift: false, run: startNewProject },
+  { key: "o", shift: false, run: () => runOperation(loadProject) },
+  { key: "s", shift: false, run: () => runOperation(saveProject) },
+  { key: "s", shift: true, run: () => runOperation(saveHtmlDocument) },
+  { key: "e", shift: false, run: () => runOperation(exportPdfDocument) },
+];
+
+// In the capture phase, before a text field acts on the keys itself: the
+// project's history replaces the field's own, so the two never disagree.
+function handleShortcut(event) {
+  if (!event.ctrlKey || event.altKey || event.metaKey) {
+    return;
+  }
+  const key = String(event.key).toLowerCase();
+  const shortcut = shortcuts.find((candidate) => candidate.key === key && candidate.shift === event.shiftKey);
+  if (!shortcut) {
+    return;
+  }
+  event.preventDefault();
+  if (operationsRunning > 0 || (event.repeat && !shortcut.repeats)) {
+    return;
+  }
+  shortcut.run();
+}
+
+// Undo and redo asked for by the engine's own menus take the same road.
+function handleHistoryInput(event) {
+  const run = { historyUndo: undoChange, historyRedo: redoChange }[event.inputType];
+  if (run) {
+    event.preventDefault();
+    if (operationsRunning === 0) {
+      run();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Recovery copy: while the project holds unsaved work, the host keeps a copy of
+// it in the user's state directory. It is written off the keystroke's path:
+// a quarter second after the first change that no copy holds yet, and then at
+// most once a second while changes go on, so that a crash loses at most about
+// a second of typing and the host's disk writes stay few.
+
+const recoveryFirstWaitMs = 250;
+const recoveryIntervalMs = 1000;
+
+const recovery = {
+  timer: null,
+  lastWriteAt: -Infinity,
+  // While a found copy waits for the user's answer it is never overwritten.
+  offeredCopy: null,
+  // The host's calls for the copy run one after another, in the order made.
+  calls: Promise.resolve(),
+};
+
+function scheduleRecoveryCopy() {
+  if (!hasUnsavedChanges() || recovery.offeredCopy || recovery.timer !== null) {
+    return;
+  }
+  const wait = Math.max(recoveryFirstWaitMs, recovery.lastWriteAt + recoveryIntervalMs - Date.now());
+  recovery.timer = setTimeout(writeRecoveryCopy, wait);
+}
+
+function cancelScheduledRecoveryCopy() {
+  clearTimeout(recovery.timer);
+  recovery.timer = null;
+}
+
+function writeRecoveryCopy() {
+  cancelScheduledRecoveryCopy();
+  if (hasUnsavedChanges() && !recovery.offeredCopy) {
+    recovery.lastWriteAt = Date.now();
+    queueRecoveryCall(() => storeRecoveryCopy(project), "Nie udało się zapisać kopii odzyskiwania: ");
+  }
+}
+
+function dropRecoveryCopy() {
+  cancelScheduledRecoveryCopy();
+  if (!recovery.offeredCopy) {
+    queueRecoveryCall(discardRecoveryCopy, "Nie udało się usunąć kopii odzyskiwania: ");
+  }
+}
+
+function queueRecoveryCall(call, failurePrefix) {
+  recovery.calls = recovery.calls.then(call).then(
+    () => hideRecoveryFailure(),
+    (failure) => showRecoveryNotice(`${failurePrefix}${describeFailure(failure)}`, { isFailure: true }),
+  );
+}
+
+function showRecoveryNotice(text, { offersChoice = false, isFailure = false } = {}) {
+  elements.recoveryNoticeText.textContent = text;
+  elements.recoveryChoice.hidden = !offersChoice;
+  elements.recoveryNotice.hidden = false;
+  elements.recoveryNotice.dataset.failure = String(isFailure);
+}
+
+function hideRecoveryFailure() {
+  if (elements.recoveryNotice.dataset.failure === "true") {
+    elements.recoveryNotice.hidden = true;
+    elements.recoveryNotice.dataset.failure = "false";
+  }
+}
+
+// At start: a copy left by a run that ended with unsaved work is offered; one
+// that the host could not read has been set aside by it and is reported once.
+async function offerRecoveryCopy() {
+  let found;
+  try {
+    found = await readRecoveryCopy();
+  } catch (failure) {
+    showRecoveryNotice(`Nie udało się odczytać kopii odzyskiwania: ${describeFailure(failure)}`);
+    return;
+  }
+  if (found?.state === "found") {
+    recovery.offeredCopy = found;
+    showRecoveryNotice(`Znaleziono niezapisany projekt z ${formatLocalDateTime(found.savedAt)}.`, {
+      offersChoice: true,
+    });
+  } else if (found?.state === "damaged") {
+    showRecoveryNotice(`Kopia odzyskiwania była uszkodzona i została odłożona jako ${found.movedTo}.`);
+  }
+}
+
+function formatLocalDateTime(milliseconds) {
+  const date = new Date(milliseconds);
+  const twoDigits = (number) => String(number).padStart(2, "0");
+  const day = `${twoDigits(date.getDate())}.${twoDigits(date.getMonth() + 1)}.${date.getFullYear()}`;
+  return `${day} ${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`;
+}
+
+function closeRecoveryOffer() {
+  const copy = recovery.offeredCopy;
+  recovery.offeredCopy = null;
+  elements.recoveryNotice.hidden = true;
+  return copy;
+}
+
+// Restoring is a load that leaves the project unsaved: the copy stays until
+// the work is saved.
+function restoreRecoveryCopy() {
+  const copy = closeRecoveryOffer();
+  if (!copy) {
+    return;
+  }
+  const removedCount = replaceWithLoadedProject(copy.project);
+  focusFirstMetadataField();
+  setStatus(loadedStatus(removedCount));
+}
+
+function discardOfferedRecoveryCopy() {
+  if (!closeRecoveryOffer()) {
+    return;
+  }
+  queueRecoveryCall(discardRecoveryCopy, "Nie udało się usunąć kopii odzyskiwania: ");
+  // Work done while the offer stood gets its own copy now.
+  scheduleRecoveryCopy();
+  focusFirstMetadataField();
+  setStatus("Odrzucono niezapisany projekt.");
+}
+
+// The host asks once more as its window closes, and writes what it is given.
+function answerWindowClosing(event) {
+  if (hasUnsavedChanges() && !recovery.offeredCopy) {
+    event.detail.recoveryCopy = JSON.stringify({ project });
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Start-up
 
 function registerHandlers() {
@@ -945,18 +1525,28 @@ function registerHandlers() {
     addButton.addEventListener("click", () => addBlock(addButton.dataset.addBlock));
   }
   elements.blocksList.addEventListener("click", handleBlockListClick);
-  elements.metadataForm.addEventListener("input", () => refreshDerivedViews(false));
+  elements.metadataForm.addEventListener("input", handleMetadataInput);
   elements.previewFrame.addEventListener("load", restoreFrameScroll);
   elements.previewFrame.addEventListener("pointerenter", trackFramePointer);
   elements.previewFrame.addEventListener("pointerleave", trackFramePointer);
   document.addEventListener("focusin", noteFrameScroll);
-  document.getElementById("new-project-button").addEventListener("click", startNewProject);
-  document.getElementById("save-project-button").addEventListener("click", saveProject);
-  document.getElementById("load-project-button").addEventListener("click", loadProject);
-  document.getElementById("export-html-button").addEventListener("click", saveHtmlDocument);
-  document.getElementById("export-pdf-button").addEventListener("click", exportPdfDocument);
+  document.addEventListener("keydown", handleShortcut, true);
+  document.addEventListener("beforeinput", handleHistoryInput, true);
+  document.addEventListener("orvelle:window-closing", answerWindowClosing);
+  const onClick = (id, handler) => document.getElementById(id).addEventListener("click", handler);
+  onClick("new-project-button", startNewProject);
+  onClick("save-project-button", () => runOperation(saveProject));
+  onClick("load-project-button", () => runOperation(loadProject));
+  onClick("export-html-button", () => runOperation(saveHtmlDocument));
+  onClick("export-pdf-button", () => runOperation(exportPdfDocument));
+  onClick("undo-button", undoChange);
+  onClick("redo-button", redoChange);
+  onClick("restore-recovery-button", restoreRecoveryCopy);
+  onClick("discard-recovery-button", discardOfferedRecoveryCopy);
 }
 
 registerHandlers();
 fillMetadataForm();
 syncAndRender(false);
+showHistoryState();
+offerRecoveryCopy();

@@ -1,5 +1,6 @@
 // The page's only road to the native host. Callers never name a command, an
-// argument key or the bridge global: they call one of the five functions below.
+// argument key or the bridge global: they call one of the functions below, the
+// five operations' and the three of the recovery copy.
 
 const bridgeMissingMessage =
   "Nie znaleziono interfejsu invoke hosta aplikacji. " +
@@ -41,4 +42,21 @@ export function saveExampleHtml(payload) {
 
 export function browseImageFile() {
   return invoke("select_image_file");
+}
+
+// The recovery copy: the unsaved project, kept by the host in the user's state
+// directory so that a crash or a closed window loses nothing.
+
+export function storeRecoveryCopy(project) {
+  return invoke("store_recovery_copy", { project });
+}
+
+// Settles with null (no copy), { state: "found", savedAt, project } or
+// { state: "damaged", movedTo } (an unreadable copy, set aside by the host).
+export function readRecoveryCopy() {
+  return invoke("read_recovery_copy");
+}
+
+export function discardRecoveryCopy() {
+  return invoke("discard_recovery_copy");
 }

@@ -5,7 +5,9 @@
 #include "commands/command_answers.hpp"
 #include "commands/export_pdf.hpp"
 #include "commands/file_commands.hpp"
+#include "commands/recovery_copy.hpp"
 #include "records/record_reading.hpp"
+#include "system/state_directory.hpp"
 
 namespace orvelle {
 namespace {
@@ -41,6 +43,14 @@ CommandAnswer dispatch(std::string_view name, std::string_view args_json, FileDi
   if (name == "save_project_dialog") {
     return with_argument<Project>(name, "project", args_json,
                                   [&](const Project& project) { return save_project_dialog(project, dialogs); });
+  }
+  // Beside the five operations: the recovery copy of unsaved work.
+  if (name == "read_recovery_copy") return read_recovery_copy(application_state_dir());
+  if (name == "discard_recovery_copy") return discard_recovery_copy(application_state_dir());
+  if (name == "store_recovery_copy") {
+    return with_argument<Project>(name, "project", args_json, [&](const Project& project) {
+      return store_recovery_copy(project, application_state_dir());
+    });
   }
   return fail("command " + std::string(name) + " not found");
 }

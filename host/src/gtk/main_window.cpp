@@ -9,6 +9,7 @@
 #include "commands/command_handler.hpp"
 #include "gtk/app_scheme.hpp"
 #include "gtk/bridge.hpp"
+#include "gtk/closing_copy.hpp"
 #include "gtk/drop_guard.hpp"
 #include "gtk/navigation_guard.hpp"
 #include "system/app_context.hpp"
@@ -25,6 +26,8 @@ struct WindowState {
   AppContext app_context = current_app_context();
   int commands_running = 0;
   bool page_loaded = false;
+  bool closing = false;
+  WebKitWebView* view = nullptr;
   StartFailure on_start_failure;
 };
 
@@ -56,10 +59,16 @@ WebKitWebView* create_web_view(WebKitUserContentManager* content_manager, bool a
                                       "is-controlled-by-automation", automation, nullptr));
 }
 
-// A command's dialog runs in a nested main loop under the command's call;
-// closing the window then must still end the run at once.
+// Closing asks no question: the page's unsaved work goes into the recovery
+// copy instead. A command's dialog runs in a nested main loop under the
+// command's call; closing the window then must still end the run at once.
 gboolean on_close_request(GtkWindow*, gpointer user_data) {
-  if (static_cast<WindowState*>(user_data)->commands_running > 0) std::_Exit(EXIT_SUCCESS);
+  auto& state = *static_cast<WindowState*>(user_data);
+  // Waiting for the page runs the main loop, which may deliver the request again.
+  if (state.closing) return TRUE;
+  state.closing = true;
+  if (state.page_loaded) keep_unsaved_work(state.view, command_runner(state));
+  if (state.commands_running > 0) std::_Exit(EXIT_SUCCESS);
   return FALSE;
 }
 
@@ -88,6 +97,7 @@ GtkWidget* create_main_window(const ShellOptions& options, StartFailure on_start
   g_autoptr(WebKitUserContentManager) content_manager = webkit_user_content_manager_new();
   install_bridge(content_manager, command_runner(*state));
   WebKitWebView* view = create_web_view(content_manager, bool(options.enable_automation));
+  state->view = view;
   guard_navigation(view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), state);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), state);

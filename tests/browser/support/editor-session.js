@@ -27,9 +27,12 @@ const chromiumArgs = [
 
 // Runs in the page before its scripts. Answers: { value }, { error } (a plain
 // string, as the host rejects), or { hold: true } to keep the call pending until
-// the test settles it through recorder.settleHeld. It also notes which document
-// the preview frame loaded last (load does not bubble, so it is caught on the way down).
+// the test settles it through recorder.settleHeld. The recovery copy's commands
+// are kept apart (recoveryCalls) and answer null unless the test says otherwise,
+// as a host without a copy does. It also notes which document the preview
+// frame loaded last (load does not bubble, so it is caught on the way down).
 function installPageRecorders() {
+  const recoveryCommands = ["store_recovery_copy", "read_recovery_copy", "discard_recovery_copy"];
   document.addEventListener(
     "load",
     (event) => {
@@ -39,7 +42,7 @@ function installPageRecorders() {
     },
     true,
   );
-  const recorder = { calls: [], answers: {}, held: [] };
+  const recorder = { calls: [], recoveryCalls: [], answers: {}, held: [] };
   recorder.answer = (command, answer) => {
     (recorder.answers[command] ??= []).push(answer);
   };
@@ -47,8 +50,15 @@ function installPageRecorders() {
   window.__bridgeRecorder = recorder;
   window.__HOST_BRIDGE__ = {
     invoke(command, args) {
-      recorder.calls.push({ command, args: JSON.parse(JSON.stringify(args)) });
-      const answer = recorder.answers[command]?.shift();
+      const isRecovery = recoveryCommands.includes(command);
+      (isRecovery ? recorder.recoveryCalls : recorder.calls).push({
+        command,
+        args: JSON.parse(JSON.stringify(args)),
+      });
+      const answer =
+        recorder.answers[command]?.shift() ??
+        window.__answersAtStart?.[command]?.shift() ??
+        (isRecovery ? { value: null } : undefined);
       if (answer === undefined) {
         return Promise.reject(`no answer scripted for ${command}`);
       }
@@ -86,8 +96,13 @@ export async function launchEditorBrowser({ viewport } = {}) {
 
 // A page whose controller has started: the cards are drawn and the frame has
 // loaded the first document. Page errors are collected for the test to check.
-export async function openEditor(browser) {
+// `answersAtStart` ({ command: [answer, ...] }) answers the calls that the
+// page makes while it starts, before a test could script them.
+export async function openEditor(browser, { answersAtStart } = {}) {
   const page = await browser.context.newPage();
+  if (answersAtStart) {
+    await page.addInitScript((answers) => (window.__answersAtStart = answers), answersAtStart);
+  }
   const pageErrors = [];
   page.on("pageerror", (error) => pageErrors.push(String(error)));
   await page.goto(`${browser.baseUrl}index.html`);
@@ -102,6 +117,10 @@ export function answerNext(page, command, answer) {
 
 export function bridgeCalls(page) {
   return page.evaluate(() => window.__bridgeRecorder.calls);
+}
+
+export function recoveryCalls(page) {
+  return page.evaluate(() => window.__bridgeRecorder.recoveryCalls);
 }
 
 export function previewSource(page) {
@@ -182,4 +201,27 @@ export function cardsStillMarked(page) {
   return page.evaluate(() =>
     [...document.querySelectorAll("#blocks-list > li")].every((card) => card.dataset.testMark === "kept"),
   );
+}
+
+// Where the focus is, in words a test can state: "card 1 title", "card 0 -text"
+// (a card's control by its id suffix), "card 2 move-up", "add heading" or "#id".
+export function focusedPlace(page) {
+  return page.evaluate(() => {
+    const active = document.activeElement;
+    const card = active.closest("#blocks-list > li");
+    const position = card ? [...card.parentElement.children].indexOf(card) : -1;
+    if (active.classList.contains("block-title")) return `card ${position} title`;
+    if (active.dataset.action) return `card ${position} ${active.dataset.action}`;
+    if (card) return `card ${position} ${active.id.slice(`block-${card.dataset.blockId}`.length)}`;
+    if (active.dataset.addBlock) return `add ${active.dataset.addBlock}`;
+    return `#${active.id}`;
+  });
+}
+
+// Whether the focused element lies inside the window (a pixel of rounding allowed).
+export function focusInView(page) {
+  return page.evaluate(() => {
+    const { top, bottom } = document.activeElement.getBoundingClientRect();
+    return top >= 0 && bottom <= window.innerHeight + 1;
+  });
 }

@@ -37,6 +37,24 @@ const wrappers = [
     args: { payload: htmlPayload },
   },
   { name: "browseImageFile", call: () => storage.browseImageFile(), command: "select_image_file", args: {} },
+  {
+    name: "storeRecoveryCopy",
+    call: () => storage.storeRecoveryCopy(project),
+    command: "store_recovery_copy",
+    args: { project },
+  },
+  {
+    name: "readRecoveryCopy",
+    call: () => storage.readRecoveryCopy(),
+    command: "read_recovery_copy",
+    args: {},
+  },
+  {
+    name: "discardRecoveryCopy",
+    call: () => storage.discardRecoveryCopy(),
+    command: "discard_recovery_copy",
+    args: {},
+  },
 ];
 
 function recordingInvoke(answer) {
@@ -53,7 +71,7 @@ afterEach(() => {
 });
 
 describe("project-storage", () => {
-  it("exports exactly the five command functions", () => {
+  it("exports exactly the five operations' and the recovery copy's command functions", () => {
     assert.deepEqual(Object.keys(storage).sort(), wrappers.map((w) => w.name).sort());
   });
 

@@ -1,0 +1,146 @@
+// Loss benchmark of the recovery copy, in the real app under X: each run
+// starts the app, types into the title field for a random time (trusted keys
+// from xdotool, one every 50 ms), kills the app and its web processes with
+// SIGKILL as soon as the typing ends, checks that the copy on disk is a whole
+// project file, then starts the app again and restores the copy it offers.
+// What is lost is the typed text missing from the restored title.
+// Run: ORVELLE_BUILD_DIR=build xvfb-run -a -s "-screen 0 1600x1200x24" nice node bench/recovery-loss.bench.js [runs]
+import { execFileSync } from "node:child_process";
+import { existsSync, readFileSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { setTimeout as delay } from "node:timers/promises";
+import { openEditor, scratchDir } from "../tests/window/support/editor-window.js";
+import { findWindow, xdotool } from "../tests/window/support/x-windows.js";
+
+const RUNS = Number(process.argv[2] ?? 100);
+const KEY_INTERVAL_MS = 50;
+const MIN_TYPING_MS = 500;
+const MAX_TYPING_MS = 8_000;
+const GOAL_LOST_MS = 2_000;
+
+const stateHome = scratchDir("orvelle-loss-");
+const env = { XDG_STATE_HOME: stateHome };
+const copyPath = join(stateHome, "orvelle", "recovery.json");
+
+function processTree(pid) {
+  const children = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+    } catch {
+      // Ended while the list was read.
+    }
+  }
+  const tree = [pid];
+  for (let index = 0; index < tree.length; index++) tree.push(...(children.get(tree[index]) ?? []));
+  return tree;
+}
+
+function killTree(pid) {
+  for (const process of processTree(pid)) {
+    try {
+      execFileSync("kill", ["-9", String(process)]);
+    } catch {
+      // Gone already.
+    }
+  }
+}
+
+// A distinct letter pattern per run, so that a restored text tells its run.
+function textToType(run, length) {
+  const letters = "abcdefghijklmnopqrstuvwxyz";
+  let text = `r${run}-`;
+  while (text.length < length) text += letters[(run + text.length) % letters.length];
+  return text.slice(0, length);
+}
+
+// Restores what the app offers at start; null when it offers nothing.
+async function restoreOffered(editor) {
+  for (let attempt = 0; attempt < 30; attempt++) {
+    const state = await editor.run(`
+      const notice = document.getElementById('recovery-notice');
+      return notice.hidden ? null : document.getElementById('recovery-notice-text').textContent;`);
+    if (state?.startsWith("Znaleziono")) {
+      return editor.run(`document.getElementById('restore-recovery-button').click();
+        return document.getElementById('document-title').value;`);
+    }
+    if (state) throw new Error(`unexpected notice: ${state}`);
+    await delay(100);
+  }
+  return null;
+}
+
+const results = [];
+let pending = null; // what the previous run typed, waiting for the restart
+for (let run = 0; run <= RUNS; run++) {
+  const editor = await openEditor({ env });
+  try {
+    if (pending) {
+      const restored = await restoreOffered(editor);
+      // Measured against what the page held at the kill: keys that the
+      // loaded machine had not yet delivered to the page are no copy's loss.
+      const held = pending.pageHeld;
+      const kept = restored !== null && held.startsWith(restored) ? restored.length : -1;
+      const lostKeys = kept < 0 ? held.length : held.length - kept;
+      const result = {
+        run: pending.run,
+        typingMs: Math.round(pending.typingMs),
+        sentKeys: pending.text.length,
+        heldKeys: held.length,
+        restoredKeys: kept,
+        wholeCopy: pending.wholeCopy,
+        recovered: kept >= 0 && restored !== "",
+        lostMs: lostKeys * KEY_INTERVAL_MS,
+      };
+      results.push(result);
+      // One line a run, so that an interrupted benchmark still tells what it saw.
+      console.log(JSON.stringify(result));
+      // A clean start: the first new project keeps the restored work's copy,
+      // the second, over nothing unsaved, removes it.
+      await editor.run(`const button = document.getElementById('new-project-button');
+        button.click(); button.click(); return true;`);
+    }
+    if (run === RUNS) break;
+
+    const typingMs = MIN_TYPING_MS + Math.random() * (MAX_TYPING_MS - MIN_TYPING_MS);
+    const text = textToType(run, Math.max(1, Math.round(typingMs / KEY_INTERVAL_MS)));
+    const window = await findWindow("^Orvelle$");
+    const pid = Number(xdotool("getwindowpid", window.id).trim());
+    await editor.run(`document.getElementById('document-title').focus(); return true;`);
+    xdotool("windowfocus", "--sync", window.id);
+    xdotool("type", "--delay", String(KEY_INTERVAL_MS), text);
+    const pageHeld = await editor.run(`return document.getElementById('document-title').value;`);
+    killTree(pid);
+    let whole = false;
+    try {
+      JSON.parse(readFileSync(copyPath, "utf8"));
+      whole = true;
+    } catch {
+      whole = !existsSync(copyPath);
+    }
+    pending = { run, text, typingMs, pageHeld, wholeCopy: whole };
+  } finally {
+    await editor.close();
+  }
+  process.stderr.write(`run ${run}/${RUNS}\r`);
+}
+
+const recovered = results.filter((result) => result.recovered).length;
+const torn = results.filter((result) => !result.wholeCopy).length;
+const lost = results.map((result) => result.lostMs).sort((a, b) => a - b);
+const typingLongerThanGoal = results.filter((result) => result.typingMs > GOAL_LOST_MS);
+console.log(
+  `${results.length} runs, typing ${MIN_TYPING_MS}-${MAX_TYPING_MS} ms at one key per ${KEY_INTERVAL_MS} ms`,
+);
+console.log(
+  `recovered: ${recovered} of ${results.length} (of those typing over ${GOAL_LOST_MS} ms: ` +
+    `${typingLongerThanGoal.filter((result) => result.recovered).length} of ${typingLongerThanGoal.length})`,
+);
+console.log(`torn copies on disk after the kill: ${torn}`);
+console.log(
+  `typing lost: median ${lost[Math.floor(lost.length / 2)]} ms, most ${lost.at(-1)} ms (goal <= ${GOAL_LOST_MS} ms)`,
+);
+process.exitCode = torn === 0 && lost.at(-1) <= GOAL_LOST_MS ? 0 : 1;

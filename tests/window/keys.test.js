@@ -1,0 +1,74 @@
+// Keys typed into the real window (trusted X events from xdotool) reach the
+// page's text fields, Ctrl+Z and its redo keys included. The engine's own
+// undo in text fields does nothing here: the page's history answers the keys.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { setTimeout as delay } from "node:timers/promises";
+import { openEditor } from "./support/editor-window.js";
+import { findWindow, xdotool } from "./support/x-windows.js";
+
+let editor;
+before(async () => {
+  editor = await openEditor();
+});
+after(() => editor?.close());
+
+async function focusField(selector) {
+  const window = await findWindow("^Orvelle$");
+  xdotool("windowfocus", "--sync", window.id);
+  await editor.run(`document.querySelector(args[0]).focus(); return true;`, selector);
+}
+
+const focusedValue = () => editor.run(`return document.activeElement.value;`);
+
+async function typeAndWait(text, expected) {
+  xdotool("type", "--delay", "40", text);
+  await editor.waitFor(`return document.activeElement.value === args[0];`, expected);
+}
+
+async function press(keys) {
+  xdotool("key", "--clearmodifiers", keys);
+  await delay(400);
+  return focusedValue();
+}
+
+// Presses `keys` until the focused field shows `wanted`. A burst of typing is
+// one step only while the page keeps up with it: on a loaded machine it may be
+// kept as several. Returns every value seen.
+async function pressUntil(keys, wanted) {
+  const seen = [];
+  for (let count = 0; count < 20 && seen.at(-1) !== wanted; count++) {
+    seen.push(await press(keys));
+  }
+  return seen;
+}
+
+test("Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y typed into a text field undo and redo the project's steps", async () => {
+  await focusField("#document-title");
+  await typeAndWait("Raport", "Raport");
+  // A pause ends a step.
+  await delay(2_500);
+  await typeAndWait(" roczny", "Raport roczny");
+
+  const isStepOf = (values) => values.every((value) => "Raport roczny".startsWith(value));
+  const undone = await pressUntil("ctrl+z", "");
+  assert.ok(isStepOf(undone) && undone.includes("Raport"), undone.join("|"));
+  const redone = await pressUntil("ctrl+shift+z", "Raport");
+  assert.ok(isStepOf(redone), redone.join("|"));
+  assert.equal((await pressUntil("ctrl+y", "Raport roczny")).at(-1), "Raport roczny");
+  const preview = await editor.run(`return document.getElementById('html-preview-source').value;`);
+  assert.match(preview, /<title>Raport roczny<\/title>/);
+});
+
+test("Ctrl+Z in a block's text area undoes the typing there, then the block just added", async () => {
+  await focusField('[data-add-block="paragraph"]');
+  xdotool("key", "Return");
+  const cards = () => editor.run(`return document.querySelectorAll('#blocks-list > li.block-card').length;`);
+  await editor.waitFor(`return document.querySelectorAll('#blocks-list > li.block-card').length === 3;`);
+  assert.match(await editor.run(`return document.activeElement.id;`), /-align$/);
+  xdotool("key", "Tab", "Tab");
+  await typeAndWait("Akapit", "Akapit");
+  assert.equal((await pressUntil("ctrl+z", "")).at(-1), "");
+  await press("ctrl+z");
+  assert.equal(await cards(), 2);
+});
