@@ -1,6 +1,7 @@
 #include "commands/export_pdf.hpp"
 
 #include "commands/command_answers.hpp"
+#include "commands/export_check.hpp"
 #include "json/utf8.hpp"
 #include "system/file_access.hpp"
 #include "system/prince_discovery.hpp"
@@ -46,7 +47,9 @@ CommandAnswer render(const std::string& prince, const std::string& output_path, 
     const std::string errors = display_text(result->standard_error);
     return fail("Prince zakonczyl sie bledem: " + std::string(trim_unicode_white_space(errors)));
   }
-  return message_answer("Wyeksportowano PDF do " + display_text(output_path) + ".");
+  const std::string message = "Wyeksportowano PDF do " + display_text(output_path) + ".";
+  if (!payload.project) return message_answer(message);
+  return checked_export_answer(message, output_path, *payload.project);
 }
 
 }  // namespace

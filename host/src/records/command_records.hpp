@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "records/project.hpp"
 
 namespace orvelle {
 
@@ -11,6 +14,10 @@ struct ExportPayload {
   std::string documentTitle;
   bool pdfUa = false;
   bool pdfForms = false;
+  // Not one of the five: the page adds the project the document was made
+  // from, and the exported PDF is then checked against it. Optional, so a
+  // payload without it is read and answered exactly as before.
+  std::optional<Project> project;
 };
 
 // Argument of `save_html_dialog`.

@@ -51,11 +51,9 @@ constexpr Member kBlockMembers[] = {
     {"textAlign", Shape::String}, {"fontSizePt", Shape::U8},   {"items", Shape::Strings},   {"path", Shape::String},
     {"alt", Shape::String},       {"caption", Shape::String},  {"linkType", Shape::String}, {"address", Shape::String},
     {"noteText", Shape::String},  {"columns", Shape::Strings}, {"rows", Shape::Rows}};
-constexpr Member kExportPayloadMembers[] = {{"html", Shape::String},
-                                            {"css", Shape::String},
-                                            {"documentTitle", Shape::String},
-                                            {"pdfUa", Shape::Bool},
-                                            {"pdfForms", Shape::Bool}};
+constexpr Member kExportPayloadMembers[] = {{"html", Shape::String},          {"css", Shape::String},
+                                            {"documentTitle", Shape::String}, {"pdfUa", Shape::Bool},
+                                            {"pdfForms", Shape::Bool},        {"project", Shape::Project}};
 constexpr Member kSaveHtmlPayloadMembers[] = {{"html", Shape::String}, {"suggestedFileName", Shape::String}};
 
 RecordLayout layout_of(Shape shape) {
@@ -67,7 +65,7 @@ RecordLayout layout_of(Shape shape) {
     case Shape::Block:
       return {"Block", kBlockMembers, 15, 2};
     case Shape::ExportPayload:
-      return {"ExportPayload", kExportPayloadMembers, 5, 5};
+      return {"ExportPayload", kExportPayloadMembers, 6, 5};
     default:
       return {"SaveHtmlPayload", kSaveHtmlPayloadMembers, 2, 2};
   }
@@ -95,6 +93,8 @@ void* member_of(Shape record, void* target, std::size_t index) {
     }
     case Shape::ExportPayload: {
       auto& payload = *static_cast<ExportPayload*>(target);
+      // The optional project exists from the moment its value begins.
+      if (index == 5) return &payload.project.emplace();
       void* const members[] = {&payload.html, &payload.css, &payload.documentTitle, &payload.pdfUa, &payload.pdfForms};
       return members[index];
     }

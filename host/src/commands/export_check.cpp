@@ -1,0 +1,29 @@
+#include "commands/export_check.hpp"
+
+#include "json/json_writer.hpp"
+#include "pdf_check/pdf_check.hpp"
+#include "pdf_check/report_json.hpp"
+
+namespace orvelle {
+
+CommandAnswer checked_export_answer(std::string_view message, const std::string& pdf_path, const Project& project) {
+  auto checked = pdf_check::check_pdf_file(pdf_path, &project);
+  pdf_check::PdfReport report;
+  if (checked) {
+    report = std::move(checked.value());
+  } else {
+    report.checks.push_back({"file", pdf_check::Verdict::Failed, checked.error(), std::nullopt});
+  }
+  json::Writer writer(json::Writer::Style::Compact);
+  writer.begin_object();
+  writer.key("message");
+  writer.string(message);
+  writer.key("pdfCheck");
+  writer.begin_object();
+  pdf_check::write_report_members(writer, report);
+  writer.end_object();
+  writer.end_object();
+  return CommandAnswer(writer.take());
+}
+
+}  // namespace orvelle

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "json/json_writer.hpp"
+#include "pdf_check/pdf_report.hpp"
+
+namespace orvelle::pdf_check {
+
+// The report as the JSON members {"checks": [...], "summary": {...}}, written
+// into an object the caller has opened: each check as {"id", "result",
+// "message", "block"} with block null when no block is concerned.
+void write_report_members(json::Writer& writer, const PdfReport& report);
+
+}  // namespace orvelle::pdf_check
