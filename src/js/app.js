@@ -4,6 +4,7 @@
 
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { generateHtmlDocument } from "./html-generator.js";
+import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { reviewProject, validateProject } from "./validator.js";
 import {
   browseImageFile,
@@ -27,6 +28,7 @@ const elements = {
   previewSource: document.getElementById("html-preview-source"),
   previewFrame: document.getElementById("html-preview-frame"),
   liveRegion: document.getElementById("blocks-live-region"),
+  pdfCheck: document.getElementById("pdf-check"),
 };
 
 let project = createDefaultProject();
@@ -472,12 +474,17 @@ async function exportPdfDocument() {
   if (html === undefined) {
     return;
   }
-  // The export carries the document as it stood at the click.
-  const { title, pdfUa } = project.metadata;
+  // The export carries the document as it stood at the click, and the project
+  // it was made from, against which the host checks the PDF it writes.
+  const exported = structuredClone(project);
+  const { title, pdfUa } = exported.metadata;
+  clearPdfCheckReport(elements.pdfCheck);
   try {
     const css = await fetchPrintStylesheet();
-    const response = await exportPdf({ html, css, documentTitle: title, pdfUa, pdfForms: false });
+    const payload = { html, css, documentTitle: title, pdfUa, pdfForms: false, project: exported };
+    const response = await exportPdf(payload);
     setStatus(response.message);
+    showExportCheck(response.pdfCheck, exported);
   } catch (failure) {
     setStatus(`Nie udało się wyeksportować PDF: ${describeFailure(failure)}`, true);
   }
@@ -490,6 +497,31 @@ async function fetchPrintStylesheet() {
     throw new Error(`Nie można pobrać arkusza ${printCssPath} (HTTP ${response.status}).`);
   }
   return response.text();
+}
+
+// ---------------------------------------------------------------------------
+// The check of the exported PDF
+
+// Positions in the report count the blocks of the exported project, which the
+// user may have changed since; the card is found by the block's id.
+function showExportCheck(report, exported) {
+  if (!report) {
+    return;
+  }
+  showPdfCheckReport(elements.pdfCheck, report, (position) =>
+    focusBlockCard(exported.blocks[position - 1]?.id),
+  );
+}
+
+function focusBlockCard(blockId) {
+  const card = [...elements.blocksList.children].find((item) => item.dataset.blockId === blockId);
+  if (!card) {
+    setStatus("Tego bloku nie ma już w projekcie.", true);
+    return;
+  }
+  card.tabIndex = -1;
+  card.scrollIntoView({ block: "start" });
+  card.focus();
 }
 
 // ---------------------------------------------------------------------------

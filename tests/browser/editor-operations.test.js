@@ -298,18 +298,25 @@ describe("operations of the editor page", () => {
       ...normalLook,
     });
     const [call] = await bridgeCalls(page);
-    assert.deepEqual(call, {
-      command: "export_pdf",
-      args: {
-        payload: {
-          html: await previewSource(page),
-          css: await readFile(join(pageRoot, "css", "print.css"), "utf8"),
-          documentTitle: "Raport",
-          pdfUa: false,
-          pdfForms: false,
+    // Beside the five members the host checks the PDF against the project.
+    const { project: sentProject, ...specified } = call.args.payload;
+    assert.deepEqual(
+      { ...call, args: { payload: specified } },
+      {
+        command: "export_pdf",
+        args: {
+          payload: {
+            html: await previewSource(page),
+            css: await readFile(join(pageRoot, "css", "print.css"), "utf8"),
+            documentTitle: "Raport",
+            pdfUa: false,
+            pdfForms: false,
+          },
         },
       },
-    });
+    );
+    assert.equal(sentProject.metadata.title, "Raport");
+    assert.equal(sentProject.metadata.pdfUa, false);
 
     await answerNext(page, "export_pdf", { value: { message: "Eksport PDF anulowany." } });
     assert.deepEqual(await runOperation(page, "export-pdf-button"), {
