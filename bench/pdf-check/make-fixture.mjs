@@ -28,13 +28,26 @@ function block(n) {
     case 3:
       return { id, type: "numbered-list", items: [sentence(n, 2), sentence(n + 2, 3), sentence(n + 3, 2)] };
     case 4:
-      return { id, type: "image", path: "IMAGE", alt: `Wykres ${n}`, caption: `Rysunek ${n}`, textAlign: "left" };
+      return {
+        id,
+        type: "image",
+        path: "IMAGE",
+        alt: `Wykres ${n}`,
+        caption: `Rysunek ${n}`,
+        textAlign: "left",
+      };
     case 5:
       return { id, type: "link", linkType: "url", text: `Strona ${n}`, address: `example.org/${n}` };
     case 6:
       return { id, type: "footnote", text: sentence(n, 5), noteText: `Źródło ${n}` };
     default:
-      return { id, type: "table", caption: `Tabela ${n}`, columns: ["Rok", "Kwota"], rows: [["2024", `${n}`]] };
+      return {
+        id,
+        type: "table",
+        caption: `Tabela ${n}`,
+        columns: ["Rok", "Kwota"],
+        rows: [["2024", `${n}`]],
+      };
   }
 }
 

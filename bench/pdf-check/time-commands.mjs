@@ -32,7 +32,12 @@ const timing = join(scratch, "time");
 for (let round = 0; round < Number(rounds); round++) {
   for (const [name, command] of Object.entries(commands)) {
     spawnSync("/usr/bin/time", ["-o", timing, "-f", "%e %U %S", ...command], { stdio: "ignore" });
-    const [wall, user, system] = readFileSync(timing, "utf8").trim().split("\n").at(-1).split(" ").map(Number);
+    const [wall, user, system] = readFileSync(timing, "utf8")
+      .trim()
+      .split("\n")
+      .at(-1)
+      .split(" ")
+      .map(Number);
     times[name].wall.push(wall * 1000);
     times[name].cpu.push((user + system) * 1000);
   }
