@@ -11,7 +11,6 @@
 
 #include "commands/command_handler.hpp"
 #include "runner/preset_dialogs.hpp"
-#include "system/prince_discovery.hpp"
 #include "test_support.hpp"
 
 namespace orvelle {
@@ -209,7 +208,9 @@ TEST_F(ExportPdf, NoPrinceAnywhereFailsAfterTheDialog) {
   if (exists("/usr/local/bin/prince") || exists("/usr/bin/prince")) GTEST_SKIP() << "Prince is installed here";
   ::setenv("PATH", (dir_ / "empty").c_str(), 1);
   const CommandAnswer answer = export_to(dir_ / "x.pdf");
-  EXPECT_EQ(answer.error(), kPrinceNotFoundText);
+  EXPECT_EQ(answer.error(),
+            "Nie znaleziono programu Prince. Aplikacja sprawdza najpierw dolaczony Prince obok pliku EXE lub w "
+            "katalogu resources, a potem PATH i domyslne lokalizacje Windows.");
   EXPECT_EQ(requests_.size(), 1u);
   EXPECT_TRUE(temporary_root_is_empty());
 }

@@ -15,6 +15,14 @@ using CommandAnswer = Result<std::string>;
 
 // Runs one command call from the page. `args_json` is the JSON text of the
 // call's argument value. Never throws; always answers exactly once.
+//
+// Threads: the host starts none. A command and its body run on the main
+// thread, inside the call that delivers the page's message, and answer
+// before that call returns; nothing is shared between calls, so nothing is
+// locked. A file dialog runs a nested main loop under the command's call,
+// so the window keeps drawing while the user chooses. File access and the
+// run of Prince block the main thread: the window does not draw while the
+// renderer works.
 CommandAnswer handle_command(std::string_view name, std::string_view args_json, FileDialogs& dialogs,
                              const AppContext& context);
 

@@ -2,6 +2,7 @@
 
 #include "commands/command_answers.hpp"
 #include "commands/export_check.hpp"
+#include "commands/fixed_texts.hpp"
 #include "json/utf8.hpp"
 #include "system/file_access.hpp"
 #include "system/prince_discovery.hpp"
@@ -38,14 +39,14 @@ CommandAnswer render(const std::string& prince, const std::string& output_path, 
 
   const std::string html_path = directory->file("document.html");
   const std::string css_path = directory->file("print.css");
-  if (!write_whole_file(html_path, payload.html)) return fail("Nie udalo sie zapisac tymczasowego HTML.");
-  if (!write_whole_file(css_path, payload.css)) return fail("Nie udalo sie zapisac tymczasowego CSS.");
+  if (!write_whole_file(html_path, payload.html)) return fail(std::string(kTemporaryHtmlNotWrittenText));
+  if (!write_whole_file(css_path, payload.css)) return fail(std::string(kTemporaryCssNotWrittenText));
 
   const auto result = run_process(prince, prince_arguments(html_path, output_path, css_path, payload));
   if (!result) return fail(result.error());
   if (!result->exited_cleanly) {
     const std::string errors = display_text(result->standard_error);
-    return fail("Prince zakonczyl sie bledem: " + std::string(trim_unicode_white_space(errors)));
+    return fail(std::string(kPrinceFailedText) + std::string(trim_unicode_white_space(errors)));
   }
   const std::string message = "Wyeksportowano PDF do " + display_text(output_path) + ".";
   if (!payload.project) return message_answer(message);

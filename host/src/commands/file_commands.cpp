@@ -3,6 +3,7 @@
 #include <new>
 
 #include "commands/command_answers.hpp"
+#include "commands/fixed_texts.hpp"
 #include "json/utf8.hpp"
 #include "records/project_file.hpp"
 #include "system/file_access.hpp"
@@ -54,7 +55,7 @@ CommandAnswer save_html_dialog(const SaveHtmlPayload& payload, FileDialogs& dial
                                                   {"html"}, payload.suggestedFileName));
   if (!path) return message_answer("Zapis HTML anulowany.");
 
-  if (!replace_file_safely(*path, payload.html)) return fail("Nie udalo sie zapisac HTML do " + display_text(*path));
+  if (!replace_file_safely(*path, payload.html)) return fail(std::string(kHtmlNotSavedText) + display_text(*path));
   return message_answer("Zapisano HTML do " + display_text(*path) + ".");
 }
 

@@ -48,6 +48,8 @@ std::optional<std::string> string_member(JSCValue* message, const char* name) {
 // the page's shim splits it, so no JSON quoting of the error is needed here.
 std::string reply_text(const CommandAnswer& answer) { return answer ? "1" + answer.value() : "0" + answer.error(); }
 
+// The command runs right here on the main thread, and the page's promise is
+// settled before this handler returns (see commands/command_handler.hpp).
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer user_data) {
   const auto& run = *static_cast<CommandRunner*>(user_data);
   const auto name = string_member(message, "command");

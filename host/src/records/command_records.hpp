@@ -26,14 +26,7 @@ struct SaveHtmlPayload {
   std::string suggestedFileName;
 };
 
-// Result of `export_pdf` and `save_html_dialog`.
-struct ExportResponse {
-  std::string message;
-};
-
-// Result of `save_project_dialog`.
-struct StorageResponse {
-  std::string message;
-};
+// The commands answer with {"message": ...} (commands/command_answers.hpp),
+// written straight from the text without a record of its own.
 
 }  // namespace orvelle

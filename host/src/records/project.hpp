@@ -8,7 +8,8 @@ namespace orvelle {
 
 // The host form of the document records: fixed records whose every field is
 // always present. They live only while one command runs; the page owns the
-// project. Member names are those of the JSON form.
+// project. Member names are those of the JSON form; record_layouts.hpp lists
+// them for reading and writing.
 
 struct Metadata {
   std::string title;
@@ -19,8 +20,9 @@ struct Metadata {
   bool pdfForms = false;
 };
 
-// All fifteen fields, in the order in which the project file lists them.
-// The host interprets none of them; absent members read as "", 0 or [].
+// Every member a block can have. The host interprets none of them; absent
+// members read as "", 0 or []. Their order in the project file is that of
+// kBlockLayout (records/record_layouts.hpp), which must name each of them.
 struct Block {
   std::string id;
   std::string type;

@@ -1,14 +1,20 @@
 #include "records/project_file.hpp"
 
+#include "records/record_layouts.hpp"
 #include "records/record_reading.hpp"
 #include "records/record_writing.hpp"
 
 namespace orvelle {
 namespace {
 
-std::size_t strings_size(const std::vector<std::string>& strings, std::size_t per_entry) {
+// The bytes of a block member's texts, and `per_entry` for each list entry.
+std::size_t content_size(const std::string& text, std::size_t) { return text.size(); }
+std::size_t content_size(std::uint8_t, std::size_t) { return 0; }
+
+template <typename Entry>
+std::size_t content_size(const std::vector<Entry>& entries, std::size_t per_entry) {
   std::size_t size = 0;
-  for (const auto& text : strings) size += text.size() + per_entry;
+  for (const auto& entry : entries) size += per_entry + content_size(entry, per_entry);
   return size;
 }
 
@@ -21,10 +27,8 @@ std::size_t estimated_text_size(const Project& project, json::Writer::Style styl
   const std::size_t per_entry = pretty ? 16 : 4;     // quotes, comma, line break, indentation
   std::size_t size = 512;
   for (const auto& block : project.blocks) {
-    size += per_block + block.id.size() + block.type.size() + block.text.size() + block.textAlign.size() +
-            block.path.size() + block.alt.size() + block.caption.size() + block.linkType.size() + block.address.size() +
-            block.noteText.size() + strings_size(block.items, per_entry) + strings_size(block.columns, per_entry);
-    for (const auto& row : block.rows) size += per_entry + strings_size(row, per_entry);
+    size += per_block;
+    for_each_member(block, [&](std::string_view, const auto& value) { size += content_size(value, per_entry); });
   }
   return size + size / 32;
 }

@@ -8,7 +8,7 @@
 
 namespace orvelle {
 
-// Writes every member of every record, in the records' order.
+// Writes every member of every record, in the order of the record layouts.
 void write_project(json::Writer& writer, const Project& project);
 
 }  // namespace orvelle

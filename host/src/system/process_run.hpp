@@ -15,7 +15,8 @@ struct ProcessResult {
 // Starts `program` with `arguments` (no shell involved), with an empty
 // standard input and the host's working directory and environment; keeps
 // its error stream whole, discards its standard output, and waits for the
-// end. The system's description when it cannot be started.
+// end. The system's description when it cannot be started. The calling
+// thread waits the whole time; on the main thread the window does not draw.
 Result<ProcessResult> run_process(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace orvelle

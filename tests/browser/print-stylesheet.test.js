@@ -7,7 +7,7 @@ import { readFile } from "node:fs/promises";
 import { chromium } from "playwright-core";
 
 import { generateHtmlDocument } from "../../src/js/html-generator.js";
-import { block, project } from "./support/projects.js";
+import { block, project } from "../page/support/projects.js";
 
 const DOCUMENT_URL = "http://orvelle.test/document.html";
 const printCss = await readFile(new URL("../../src/css/print.css", import.meta.url), "utf8");
