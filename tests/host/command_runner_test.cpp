@@ -2,7 +2,18 @@
 // JSON lines in, one JSON line out for each.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <gio/gio.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <iterator>
 
 #include <sstream>
 
@@ -20,16 +31,20 @@ struct BridgeRun {
   std::vector<std::string> lines;
 };
 
-BridgeRun run_bridge(const std::string& executable, const std::string& input) {
+// `child_setup`, when given, runs in the bridge's process before it starts.
+BridgeRun run_bridge(const std::string& executable, const std::string& input,
+                     GSpawnChildSetupFunc child_setup = nullptr) {
   g_autoptr(GError) error = nullptr;
   const char* argv[] = {executable.c_str(), nullptr};
-  g_autoptr(GSubprocess) bridge = g_subprocess_newv(
-      argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE), &error);
+  g_autoptr(GSubprocessLauncher) launcher = g_subprocess_launcher_new(
+      static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
+  if (child_setup) g_subprocess_launcher_set_child_setup(launcher, child_setup, nullptr, nullptr);
+  g_autoptr(GSubprocess) bridge = g_subprocess_launcher_spawnv(launcher, argv, &error);
   EXPECT_NE(bridge, nullptr) << error->message;
   g_autofree char* output = nullptr;
   EXPECT_TRUE(g_subprocess_communicate_utf8(bridge, input.c_str(), nullptr, &output, nullptr, &error));
   BridgeRun run;
-  run.exit_status = g_subprocess_get_exit_status(bridge);
+  if (g_subprocess_get_if_exited(bridge)) run.exit_status = g_subprocess_get_exit_status(bridge);
   std::istringstream lines(output ? output : "");
   for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
   return run;
@@ -119,6 +134,129 @@ TEST(BridgeRunner, FindsThePrinceBundledWithItsOwnCopy) {
 
   write_file(dir / "app/bin/prince", "#!/bin/sh\necho beside the runner >&2\nexit 9\n", 0755);
   EXPECT_EQ(run_bridge(copy, line).lines.at(0).rfind(failed_with + "beside the runner\"", 0), 0u);
+}
+
+// Only a regular file of a sane size is read: the devices never end, and a
+// FIFO without a writer would not even open.
+TEST(BridgeRunner, LoadReadsOnlyRegularFilesOfASaneSize) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "potok.json").c_str(), 0600), 0);
+  write_file(dir / "ogromny.json", "");
+  ASSERT_EQ(::truncate((dir / "ogromny.json").c_str(), 256 * 1024 * 1024 + 1), 0);
+  std::string input;
+  std::vector<std::string> expected;
+  for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/urandom"), std::string("/dev/full"),
+                                  dir / "potok.json", dir / "ogromny.json", dir.path()}) {
+    input += R"({"command": "load_project_dialog", "dialog": ")" + path + "\"}\n";
+    expected.push_back(R"({"error":"Nie udało się odczytać pliku: )" + path + R"(","dialogs":[)" + kOpenJson + "]}");
+  }
+  EXPECT_EQ(run_bridge(ORVELLE_BRIDGE_PATH, input).lines, expected);
+}
+
+std::string save_project_line(const std::string& path) {
+  return R"({"command": "save_project_dialog", "dialog": ")" + path +
+         R"(", "args": {"project": {"metadata": {"title": "T", "language": "pl", "author": "", "subject": "", )"
+         R"("pdfUa": true, "pdfForms": false}, "blocks": []}}})"
+         "\n";
+}
+
+// A folder mode does not stop root: the bridge then runs as nobody.
+void run_as_another_user(gpointer) {
+  if (::geteuid() != 0) return;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(125);
+}
+
+// No file can be made beside it, but the file itself may be written: it is
+// rewritten in place and stays the same file.
+TEST(BridgeRunner, SavesAWritableFileInAFolderItMayNotWriteIn) {
+  ScratchDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string bridge = dir / "orvelle-bridge";
+  std::filesystem::copy_file(ORVELLE_BRIDGE_PATH, bridge);
+  const std::string path = dir / "tylko-odczyt/projekt.json";
+  write_file(path, std::string(10000, 'x'), 0666);
+  ::chmod((dir / "tylko-odczyt").c_str(), 0555);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  const BridgeRun run = run_bridge(bridge, save_project_line(path), run_as_another_user);
+  ::chmod((dir / "tylko-odczyt").c_str(), 0755);
+
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0], R"({"ok":{"message":"Projekt zapisano do )" + path + R"(."},"dialogs":[)" + kSaveJson + "]}");
+  const std::string saved = read_file(path);
+  EXPECT_EQ(saved.rfind("{\n  \"metadata\": {\n    \"title\": \"T\",", 0), 0u) << saved.substr(0, 40);
+  EXPECT_EQ(saved.back(), '}');
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "tylko-odczyt"), {}), 1);
+}
+
+// The file-size limit kills the bridge (SIGXFSZ) in the middle of writing its
+// temporary file, as a crash or kill -9 during a save would.
+void die_while_writing(gpointer) {
+  ::signal(SIGXFSZ, SIG_DFL);
+  const rlimit small{100, 100};
+  ::setrlimit(RLIMIT_FSIZE, &small);
+}
+
+std::string name_of_file(const std::string& path) { return std::filesystem::path(path).filename(); }
+
+std::vector<std::string> files_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void age(const std::string& path) {
+  const timespec an_hour_ago[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), an_hour_ago, AT_SYMLINK_NOFOLLOW);
+}
+
+// What a killed save leaves beside `target`.
+std::string debris_of_killed_save(const std::string& folder, const std::string& target) {
+  const auto before = files_in(folder);
+  EXPECT_TRUE(run_bridge(ORVELLE_BRIDGE_PATH, save_project_line(target), die_while_writing).lines.empty());
+  const auto after = files_in(folder);
+  std::vector<std::string> added;
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  EXPECT_EQ(added.size(), 1u);
+  return folder + "/" + added.at(0);
+}
+
+TEST(BridgeRunner, SaveRemovesWhatKilledSavesOfItsTargetLeftBehindAndNothingElse) {
+  ScratchDir dir;
+  const std::string target = dir / "projekt.json";
+  write_file(target, "{}");
+  write_file(dir / "inny.json", "{}");
+  const std::string stale = debris_of_killed_save(dir.path(), target);
+  const std::string held = debris_of_killed_save(dir.path(), target);
+  const std::string recent = debris_of_killed_save(dir.path(), target);
+  const std::string other_target = debris_of_killed_save(dir.path(), dir / "inny.json");
+  write_file(dir / ".projekt.json.Ab12Cd", "not ours");
+  // Older than any save that still runs; `recent` is not.
+  for (const auto& path : {stale, held, other_target, dir / ".projekt.json.Ab12Cd"}) age(path);
+  for (const auto& name : {stale, held, recent, other_target}) {
+    EXPECT_LE(name.size(), dir.path().size() + 1 + 32) << "a short name, whatever the target's: " << name;
+  }
+  // A save that is still writing holds its file locked.
+  const int lock = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+  const auto left = [&] {
+    EXPECT_EQ(run_bridge(ORVELLE_BRIDGE_PATH, save_project_line(target)).lines.size(), 1u);
+    return files_in(dir.path());
+  };
+  std::vector<std::string> expected = {".projekt.json.Ab12Cd",     name_of_file(held), name_of_file(recent),
+                                       name_of_file(other_target), "inny.json",        "projekt.json"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left(), expected);
+
+  ::close(lock);
+  expected.erase(std::find(expected.begin(), expected.end(), name_of_file(held)));
+  EXPECT_EQ(left(), expected);
 }
 
 }  // namespace

@@ -3,11 +3,18 @@
 // with the code it is told.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <gio/gio.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "commands/command_handler.hpp"
 #include "runner/preset_dialogs.hpp"
@@ -197,11 +204,35 @@ TEST_F(ExportPdf, FailureCarriesTheTrimmedErrorOutput) {
 }
 
 // Two megabytes on each stream fill both pipes many times over; reading one
-// stream after the other would leave Prince blocked for ever.
+// stream after the other would leave Prince blocked for ever. The message
+// shows the first 4,000 characters of it.
 TEST_F(ExportPdf, ReadsBothLargeStreamsWhole) {
   const std::string errors = "e" + std::string(2'000'000, 'x') + "e";
   behave(1, errors, std::string(2'000'000, 'o'));
-  EXPECT_EQ(export_to(dir_ / "x.pdf").error(), "Prince zakonczyl sie bledem: " + errors);
+  EXPECT_EQ(export_to(dir_ / "x.pdf").error(),
+            "Prince zakonczyl sie bledem: e" + std::string(3999, 'x') + "… (pominięto znaków: 1996002)");
+}
+
+TEST_F(ExportPdf, LongErrorOutputIsCutAfterFourThousandCharacters) {
+  const auto repeated = [](const std::string& character, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += character;
+    return text;
+  };
+  struct Failure {
+    std::string standard_error;
+    std::string shown;
+  };
+  const std::vector<Failure> cases = {
+      {repeated("ą", 4000) + "\n", repeated("ą", 4000)},
+      {repeated("ą", 4001), repeated("ą", 4000) + "… (pominięto znaków: 1)"},
+      {std::string("a\0b", 3) + repeated("\xFF", 4000),
+       std::string("a\0b", 3) + repeated("\uFFFD", 3997) + "… (pominięto znaków: 3)"},
+  };
+  for (const auto& failure : cases) {
+    behave(3, failure.standard_error, "");
+    EXPECT_EQ(export_to(dir_ / "x.pdf").error(), "Prince zakonczyl sie bledem: " + failure.shown);
+  }
 }
 
 TEST_F(ExportPdf, NoPrinceAnywhereFailsAfterTheDialog) {
@@ -245,6 +276,86 @@ TEST_F(ExportPdf, TemporaryFilesThatCannotBeWrittenAreReported) {
   EXPECT_EQ(css_fails, "Nie udalo sie zapisac tymczasowego CSS.");
   EXPECT_FALSE(exists(dir_ / "record/arguments"));
   EXPECT_TRUE(temporary_root_is_empty());
+}
+
+// Alive, as opposed to ended (gone, or a zombie that nobody has reaped yet).
+bool is_running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const auto state = line.find(") ");
+  return state != std::string::npos && line[state + 2] != 'Z';
+}
+
+// The pid that a stand-in wrote to `path`, once it has; 0 after ten seconds.
+pid_t pid_written_to(const std::string& path) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    std::ifstream in(path);
+    pid_t pid = 0;
+    if (in >> pid && pid > 0) return pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+bool ends_within_ten_seconds(pid_t pid) {
+  for (int attempt = 0; attempt < 200 && is_running(pid); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return !is_running(pid);
+}
+
+TEST_F(ExportPdf, AHelperLeftHoldingTheErrorStreamDoesNotHoldTheAnswer) {
+  write_file(dir_ / "bin/prince",
+             "#!/bin/sh\n/bin/sleep 300 &\necho $! > " + dir_ / "helper" + "\necho 'zostawiony pomocnik' >&2\nexit 3\n",
+             0755);
+  EXPECT_EQ(export_to(dir_ / "x.pdf").error(), "Prince zakonczyl sie bledem: zostawiony pomocnik");
+  const pid_t helper = pid_written_to(dir_ / "helper");
+  EXPECT_TRUE(is_running(helper)) << "the answer came only when the helper ended";
+  ::kill(helper, SIGKILL);
+  EXPECT_TRUE(temporary_root_is_empty());
+}
+
+// The user ends a host whose renderer never ends (force quit, kill -9): the
+// renderer ends with it, and the next export removes the directory it left.
+TEST_F(ExportPdf, ARendererEndsWithItsHostAndTheNextExportRemovesWhatTheyLeft) {
+  const std::string stand_in = read_file(dir_ / "bin/prince");
+  write_file(dir_ / "bin/prince", "#!/bin/sh\necho $$ > " + dir_ / "renderer" + "\nexec /bin/sleep 300\n", 0755);
+  const char* argv[] = {ORVELLE_BRIDGE_PATH, nullptr};
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GSubprocess) host = g_subprocess_newv(
+      argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_SILENCE), &error);
+  ASSERT_NE(host, nullptr) << error->message;
+  const std::string line =
+      R"({"command": "export_pdf", "dialog": ")" + dir_ / "x.pdf" +
+      R"(", "args": {"payload": {"html": "<p>", "css": "", "documentTitle": "", "pdfUa": true, "pdfForms": false}}})"
+      "\n";
+  ASSERT_TRUE(
+      g_output_stream_write_all(g_subprocess_get_stdin_pipe(host), line.data(), line.size(), nullptr, nullptr, &error));
+  const pid_t renderer = pid_written_to(dir_ / "renderer");
+  ASSERT_GT(renderer, 0);
+  g_subprocess_force_exit(host);
+  g_subprocess_wait(host, nullptr, nullptr);
+  const bool renderer_ended = ends_within_ten_seconds(renderer);
+  ::kill(renderer, SIGKILL);
+  EXPECT_TRUE(renderer_ended);
+
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(kTemporaryRoot.path()), {}), 1);
+  const std::string left = std::filesystem::directory_iterator(kTemporaryRoot.path())->path();
+  EXPECT_TRUE(is_export_folder_name(left)) << left;
+  // Not ours: another program's directory of the same name pattern.
+  const std::string foreign = kTemporaryRoot.path() + "/.tmpObcy12";
+  write_file(foreign + "/notes.txt", "nie nasze");
+  // Older than any export that still runs (those hold theirs locked anyway).
+  const auto an_hour_ago = std::chrono::file_clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(left, an_hour_ago);
+  std::filesystem::last_write_time(foreign, an_hour_ago);
+
+  write_file(dir_ / "bin/prince", stand_in, 0755);
+  EXPECT_TRUE(export_to(dir_ / "y.pdf").ok());
+  EXPECT_FALSE(exists(left));
+  EXPECT_TRUE(exists(foreign + "/notes.txt"));
+  std::filesystem::remove_all(foreign);
 }
 
 }  // namespace

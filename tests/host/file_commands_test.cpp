@@ -141,6 +141,17 @@ TEST(FileCommands, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// The temporary file's name does not grow with the target's: a name of the
+// longest kind saves again and again.
+TEST(FileCommands, LongestNamesSaveAgainAndAgain) {
+  ScratchDir dir;
+  const std::string path = dir / (std::string(250, 'n') + ".json");
+  for (int save = 0; save < 3; ++save) {
+    EXPECT_EQ(run("save_project_dialog", kProjectArgs, path).value(), message("Projekt zapisano do " + path + "."));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 TEST(FileCommands, WritesThatCannotStartNameThePath) {
   ScratchDir dir;
   const std::string missing_folder = dir / "missing/p.json";

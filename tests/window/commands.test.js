@@ -13,7 +13,7 @@ const princeLog = join(work, "prince-arguments");
 const princeFailure = join(work, "prince-fails");
 
 // Records its arguments and the stylesheet it was given, writes the output;
-// fails with an error text while the file `prince-fails` exists.
+// fails with an error text (a NUL byte inside) while the file `prince-fails` exists.
 function installStandInPrince() {
   mkdirSync(princeDir);
   const script = join(princeDir, "prince");
@@ -21,7 +21,7 @@ function installStandInPrince() {
     script,
     `#!/bin/sh
 printf '%s\\n' "$@" > '${princeLog}'
-if [ -e '${princeFailure}' ]; then echo "  błąd renderowania  " >&2; exit 3; fi
+if [ -e '${princeFailure}' ]; then printf '  błąd\\000renderowania  \\n' >&2; exit 3; fi
 cp "$5" '${work}/style-given.css'
 printf '%%PDF-1.7 stand-in\\n' > "$3"
 `,
@@ -160,6 +160,6 @@ test("export_pdf runs prince on the document and reaches the status line, also w
   editor.answerDialog(join(work, "raport2.pdf"));
   assert.equal(
     await editor.clickForStatus("#export-pdf-button"),
-    "Nie udało się wyeksportować PDF: Prince zakonczyl sie bledem: błąd renderowania",
+    "Nie udało się wyeksportować PDF: Prince zakonczyl sie bledem: błąd\u0000renderowania",
   );
 });

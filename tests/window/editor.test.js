@@ -3,13 +3,22 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { readFileSync, writeFileSync, mkdirSync, truncateSync } from "node:fs";
 import { join } from "node:path";
 import { openEditor, buildDir, repoDir, scratchDir } from "./support/editor-window.js";
 import { dragFileOnto } from "./support/drag-file.js";
 import { createDefaultProject } from "../../src/js/default-project.js";
 import { validateProject } from "../../src/js/validator.js";
 
+const onePixelPng = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==",
+  "base64",
+);
+const twoByThreePng = Buffer.from(
+  "iVBORw0KGgoAAAANSUhEUgAAAAIAAAADCAYAAAC56t6BAAAAEklEQVR42mP8z8DwnwEJMCJzADfRA/7m8IcBAAAAAElFTkSuQmCC",
+  "base64",
+);
 const sha256 = (bytes) => createHash("sha256").update(bytes).digest("hex");
 
 let editor;
@@ -96,16 +105,18 @@ test("a path with no stored file or image gets a plain 404", async () => {
 
 test("image files are served to the preview by absolute path, and nothing else", async () => {
   const dir = scratchDir();
-  const png = Buffer.from(
-    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==",
-    "base64",
-  );
+  const png = onePixelPng;
   mkdirSync(join(dir, "z odstępem"));
   const picture = join(dir, "z odstępem", "obraz.PNG");
   writeFileSync(picture, png);
   writeFileSync(join(dir, "notatka.png"), "tekst, nie obraz\n");
   writeFileSync(join(dir, "rysunek.svg"), '<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"/>');
   mkdirSync(join(dir, "katalog.png"));
+  execFileSync("mkfifo", [join(dir, "potok.png")]);
+  // A PNG header and then 60 MiB of nothing: a real image as far as sniffing goes.
+  const huge = join(dir, "ogromny.png");
+  writeFileSync(huge, png);
+  truncateSync(huge, 60 * 1024 * 1024);
 
   const fetchAll = (paths) =>
     editor.run(
@@ -122,11 +133,41 @@ test("image files are served to the preview by absolute path, and nothing else",
     [200, "image/png", png.length],
     [200, "image/svg+xml", 62],
   ]);
-  const refused = await fetchAll([join(dir, "notatka.png"), join(dir, "katalog.png"), join(dir, "brak.png")]);
+  const refused = await fetchAll([
+    join(dir, "notatka.png"),
+    join(dir, "katalog.png"),
+    join(dir, "brak.png"),
+    join(dir, "potok.png"),
+    huge,
+  ]);
   assert.deepEqual(
     refused.map(([status]) => status),
-    [404, 404, 404],
+    [404, 404, 404, 404, 404],
   );
+});
+
+test("an image keeps its validator while its file is unchanged", async () => {
+  const picture = join(scratchDir(), "obraz.png");
+  writeFileSync(picture, onePixelPng);
+  // What the engine does when it holds the image and asks whether it changed.
+  const ask = (tag) =>
+    editor.run(
+      `
+      const response = await fetch(args[0], { headers: args[1] ? { 'If-None-Match': args[1] } : {} });
+      return [response.status, response.headers.get('etag'), response.headers.get('cache-control'),
+              (await response.arrayBuffer()).byteLength];`,
+      picture,
+      tag,
+    );
+  const [status, tag, caching, length] = await ask(null);
+  assert.deepEqual([status, caching, length], [200, "no-cache", onePixelPng.length]);
+  assert.match(tag, /^"[^"]+"$/);
+  assert.deepEqual(await ask(tag), [304, tag, "no-cache", 0]);
+
+  writeFileSync(picture, twoByThreePng);
+  const [newStatus, newTag, , newLength] = await ask(tag);
+  assert.deepEqual([newStatus, newLength], [200, twoByThreePng.length]);
+  assert.notEqual(newTag, tag);
 });
 
 test("no frame but the top page can reach the host, and the preview runs no script", async () => {
@@ -169,6 +210,8 @@ test("the view never leaves the page: links, scripts and reloads are refused", a
   const attempts = [
     followedInPreview('<a id="l" href="https://example.org/">x</a>'),
     followedInPreview('<a id="l" target="_top" href="./samples/sample-export.html">x</a>'),
+    followedInPreview('<a id="l" href="orvelle://app/index.html#x">x</a>'),
+    followedInPreview('<a id="l" href="./samples/sample-export.html">x</a>'),
     `window.open('https://example.org/');`,
     `location.href = './samples/sample-export.html';`,
     `location.href = 'data:text/html,<p>obcy</p>';`,

@@ -40,8 +40,11 @@ std::optional<std::string> string_member(JSCValue* message, const char* name) {
   if (!jsc_value_is_object(message)) return std::nullopt;
   g_autoptr(JSCValue) member = jsc_value_object_get_property(message, name);
   if (!jsc_value_is_string(member)) return std::nullopt;
-  g_autofree gchar* text = jsc_value_to_string(member);
-  return std::string(text);
+  // As bytes: a NUL inside the text would end a C string there.
+  g_autoptr(GBytes) text = jsc_value_to_string_as_bytes(member);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(text, &size));
+  return std::string(data == nullptr ? "" : data, size);
 }
 
 // "1" + JSON value or "0" + error text: the relay passes it on unchanged and
@@ -56,8 +59,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   const auto args = string_member(message, "args");
   const CommandAnswer answer = name && args ? run(*name, *args) : CommandAnswer(fail("invalid bridge call"));
 
+  // Whole, NUL bytes included (a renderer's error output may hold them).
   const std::string text = reply_text(answer);
-  g_autoptr(JSCValue) value = jsc_value_new_string(jsc_value_get_context(message), text.c_str());
+  g_autoptr(GBytes) bytes = g_bytes_new(text.data(), text.size());
+  g_autoptr(JSCValue) value = jsc_value_new_string_from_bytes(jsc_value_get_context(message), bytes);
   webkit_script_message_reply_return_value(reply, value);
   return TRUE;
 }

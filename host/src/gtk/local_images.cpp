@@ -1,15 +1,23 @@
 #include "gtk/local_images.hpp"
 
-#include <gio/gio.h>
+#include <gio/gunixinputstream.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cerrno>
 #include <string>
 
 #include "commands/file_commands.hpp"
+#include "linux/regular_file.hpp"
 
 namespace orvelle::gtk {
 namespace {
+
+// Enough for every image format's signature, an SVG's XML prologue included.
+constexpr std::size_t kSniffedBytes = 4096;
 
 bool has_image_extension(std::string_view path) {
   const auto dot = path.rfind('.');
@@ -23,33 +31,72 @@ bool has_image_extension(std::string_view path) {
   return std::ranges::find(kImageFileExtensions, extension) != kImageFileExtensions.end();
 }
 
-// The content decides, not the name alone: a text file renamed to .png stays unread.
-std::optional<std::string> sniffed_image_type(GBytes* bytes) {
-  gsize size = 0;
-  const auto* data = static_cast<const guchar*>(g_bytes_get_data(bytes, &size));
-  g_autofree gchar* content_type = g_content_type_guess(nullptr, data, size, nullptr);
+// The content decides, not the name alone: a text file renamed to .png stays unsent.
+std::optional<std::string> sniffed_image_type(int fd) {
+  std::array<guchar, kSniffedBytes> head{};
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd, head.data(), head.size(), 0);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) return std::nullopt;
+  g_autofree gchar* content_type = g_content_type_guess(nullptr, head.data(), static_cast<gsize>(got), nullptr);
   g_autofree gchar* media_type = g_content_type_get_mime_type(content_type);
   if (media_type == nullptr || !g_str_has_prefix(media_type, "image/")) return std::nullopt;
   return std::string(media_type);
 }
 
+std::string entity_tag(const struct stat& info) {
+  g_autofree gchar* tag = g_strdup_printf("\"%jx-%jx-%jx-%jx.%09ld\"", static_cast<uintmax_t>(info.st_dev),
+                                          static_cast<uintmax_t>(info.st_ino), static_cast<uintmax_t>(info.st_size),
+                                          static_cast<uintmax_t>(info.st_ctim.tv_sec), info.st_ctim.tv_nsec);
+  return tag;
+}
+
+// Runs on a worker thread: even a slow disk never holds up the window.
+std::optional<LocalImage> open_image(const std::string& path) {
+  auto file = open_regular_file(path, kLargestPreviewImage);
+  if (!file) return std::nullopt;
+  auto media_type = sniffed_image_type(file->fd.get());
+  if (!media_type) return std::nullopt;
+  // The stream owns the descriptor from here on.
+  StreamPtr stream(g_unix_input_stream_new(file->fd.release(), TRUE));
+  return LocalImage{std::move(stream), file->info.st_size, std::move(*media_type), entity_tag(file->info)};
+}
+
+struct Lookup {
+  std::string path;
+  std::optional<LocalImage> image;
+  LocalImageFound found;
+};
+
+void open_in_thread(GTask* task, gpointer, gpointer task_data, GCancellable*) {
+  auto& lookup = *static_cast<Lookup*>(task_data);
+  lookup.image = open_image(lookup.path);
+  g_task_return_boolean(task, TRUE);
+}
+
+void on_opened(GObject*, GAsyncResult* result, gpointer) {
+  auto& lookup = *static_cast<Lookup*>(g_task_get_task_data(G_TASK(result)));
+  // Taken out so that what it holds is released here, on the window's thread,
+  // whichever thread drops the task last.
+  const LocalImageFound found = std::move(lookup.found);
+  found(std::move(lookup.image));
+}
+
 }  // namespace
 
-std::optional<LocalImage> read_local_image(std::string_view request_path) {
+void find_local_image(std::string_view request_path, LocalImageFound found) {
   const std::string encoded(request_path);
   // Refuses "%00" and an encoded "/" inside a name, which no real path needs.
   g_autofree gchar* path = g_uri_unescape_string(encoded.c_str(), "/");
-  if (path == nullptr || path[0] != '/' || !has_image_extension(path)) return std::nullopt;
-  if (!g_file_test(path, G_FILE_TEST_IS_REGULAR)) return std::nullopt;
-
-  gchar* contents = nullptr;
-  gsize length = 0;
-  if (!g_file_get_contents(path, &contents, &length, nullptr)) return std::nullopt;
-  BytesPtr bytes(g_bytes_new_take(contents, length));
-
-  auto media_type = sniffed_image_type(bytes.get());
-  if (!media_type) return std::nullopt;
-  return LocalImage{std::move(bytes), std::move(*media_type)};
+  if (path == nullptr || path[0] != '/' || !has_image_extension(path)) {
+    found(std::nullopt);
+    return;
+  }
+  g_autoptr(GTask) task = g_task_new(nullptr, nullptr, on_opened, nullptr);
+  g_task_set_task_data(task, new Lookup{path, std::nullopt, std::move(found)},
+                       [](gpointer lookup) { delete static_cast<Lookup*>(lookup); });
+  g_task_run_in_thread(task, open_in_thread);
 }
 
 }  // namespace orvelle::gtk

@@ -44,8 +44,10 @@ WebKitWebView* create_web_view(WebKitUserContentManager* content_manager, bool a
   g_autoptr(WebKitWebContext) context = webkit_web_context_new();
   register_app_scheme(context);
   webkit_web_context_set_automation_allowed(context, automation);
-  // One local page and no browsing: no memory cache of pages and resources.
-  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // One local page and no browsing, but the preview shows its images again on
+  // every edit: a small memory cache lets the engine keep them and only ask
+  // whether their files changed.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   // The host keeps nothing between runs, and neither does the engine.
   g_autoptr(WebKitNetworkSession) session = webkit_network_session_new_ephemeral();
   // A form editor gains nothing from GPU compositing; without it the web

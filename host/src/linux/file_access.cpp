@@ -8,28 +8,13 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "linux/file_descriptor.hpp"
+#include "linux/path_parts.hpp"
+#include "linux/regular_file.hpp"
+#include "linux/temporary_sibling.hpp"
+
 namespace orvelle {
 namespace {
-
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() { close(); }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  bool close() {
-    if (fd_ < 0) return true;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    return closed;
-  }
-
- private:
-  int fd_;
-};
 
 // The system's description of the failure that `errno` holds now.
 Error system_failure() { return fail(std::generic_category().message(errno)); }
@@ -46,18 +31,6 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string directory_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The file that a write to `path` lands in: symbolic links followed to their
 // end, dangling ones included. Fails on a loop of links.
 Result<std::string> resolve_links(std::string path) {
@@ -68,7 +41,7 @@ Result<std::string> resolve_links(std::string path) {
     const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
     if (length < 0) return system_failure();
     link.resize(static_cast<std::size_t>(length));
-    path = link.front() == '/' ? link : directory_of(path) + "/" + link;
+    path = link.front() == '/' ? link : folder_of(path) + "/" + link;
   }
   return fail(std::generic_category().message(ELOOP));
 }
@@ -82,33 +55,49 @@ Result<void> fill_new_file(FileDescriptor& fd, const std::string& path, std::str
   return failure;
 }
 
+// The fallback for a writable file in a folder where no sibling can be made:
+// the file itself is rewritten, which keeps its identity (owner, mode, links).
+// Space is reserved before anything is overwritten, so a full disk leaves the
+// old content whole; only a crash during the write itself can tear the file.
+Result<void> overwrite_in_place(const std::string& target, std::string_view bytes) {
+  FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  struct stat info {};
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return system_failure();
+  if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+  const auto size = static_cast<off_t>(bytes.size());
+  if (size > 0 && ::fallocate(fd.get(), 0, 0, size) != 0 && errno != EOPNOTSUPP) return system_failure();
+  if (write_all(fd.get(), bytes) && ::ftruncate(fd.get(), size) == 0 && ::fsync(fd.get()) == 0 && fd.close()) {
+    return {};
+  }
+  return system_failure();
+}
+
 Result<void> replace_existing_file(const std::string& target, const struct stat& target_info, std::string_view bytes) {
-  std::string temporary = directory_of(target) + "/." + name_of(target) + ".XXXXXX";
-  FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!fd.valid()) return system_failure();
+  auto sibling = create_temporary_sibling(target);
+  if (!sibling) return overwrite_in_place(target, bytes);
+  FileDescriptor& fd = sibling->fd;
   // Ownership can only be kept where we may give it away; the mode always.
   [[maybe_unused]] const int owner_kept = ::fchown(fd.get(), target_info.st_uid, target_info.st_gid);
   const bool written = ::fchmod(fd.get(), target_info.st_mode & 07777) == 0 && write_all(fd.get(), bytes) &&
                        ::fsync(fd.get()) == 0 && fd.close();
-  if (written && ::rename(temporary.c_str(), target.c_str()) == 0) return {};
+  if (written && ::rename(sibling->path.c_str(), target.c_str()) == 0) return {};
   Error failure = system_failure();
-  ::unlink(temporary.c_str());
+  ::unlink(sibling->path.c_str());
   return failure;
 }
 
 }  // namespace
 
 Result<std::string> read_whole_file(const std::string& path) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return system_failure();
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return system_failure();
+  auto file = open_regular_file(path, static_cast<off_t>(kLargestReadableFile));
+  if (!file) return fail(file.error());
+  const int fd = file->fd.get();
   // Read straight into a string of the file's size, then whatever follows
-  // (a file that grew meanwhile, or one that reports no size).
-  std::string content(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0, '\0');
+  // (a file that grew meanwhile), up to the limit.
+  std::string content(static_cast<std::size_t>(file->info.st_size), '\0');
   std::size_t filled = 0;
   while (filled < content.size()) {
-    const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
+    const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
     if (got == 0) break;
     if (got < 0 && errno != EINTR) return system_failure();
     if (got > 0) filled += static_cast<std::size_t>(got);
@@ -116,10 +105,11 @@ Result<std::string> read_whole_file(const std::string& path) {
   content.resize(filled);
   char chunk[65536];
   for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got == 0) return content;
     if (got < 0 && errno != EINTR) return system_failure();
     if (got > 0) content.append(chunk, static_cast<std::size_t>(got));
+    if (content.size() > kLargestReadableFile) return fail(std::generic_category().message(EFBIG));
   }
 }
 
@@ -132,6 +122,7 @@ Result<void> write_whole_file(const std::string& path, std::string_view bytes) {
 Result<void> replace_file_safely(const std::string& path, std::string_view bytes) {
   const auto target = resolve_links(path);
   if (!target) return fail(target.error());
+  remove_stale_temporary_siblings(*target);
   struct stat info {};
   if (::stat(target->c_str(), &info) != 0) {
     if (errno != ENOENT) return system_failure();
