@@ -20,6 +20,13 @@ function median(values) {
   return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// On a machine shared with other jobs the median carries their load; the fastest
+// tenth comes closest to the handler's own work, to compare two versions.
+function fastestTenth(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 10)];
+}
+
 // Runs inside the page: types one character per round into the text area and
 // times the two moments. The handler runs synchronously inside dispatchEvent, so
 // the source is up to date when dispatchEvent returns.
@@ -75,6 +82,9 @@ try {
   );
   console.log(
     `input event -> preview source updated: median ${sourceMedian.toFixed(2)} ms (goal < ${GOAL_SOURCE_MS} ms)`,
+  );
+  console.log(
+    `input event -> preview source updated: fastest tenth ${fastestTenth(timings.map((t) => t.source)).toFixed(2)} ms`,
   );
   console.log(`input event -> next frame painted:     median ${paintMedian.toFixed(2)} ms`);
   console.log(`input event -> preview frame loaded:   median ${frameMedian.toFixed(2)} ms`);

@@ -14,7 +14,7 @@ bool is_text_showing(const std::string& op) { return op == "Tj" || op == "TJ" ||
 
 bool is_painting(const std::string& op) {
   static const std::set<std::string> painting = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "sh", "EI"};
-  return is_text_showing(op) || painting.contains(op);
+  return is_text_showing(op) || painting.count(op) > 0;
 }
 
 // Content belongs to the structure when it is inside marked content whose

@@ -18,8 +18,8 @@ struct ProcessResult {
 // end. Once the program itself has ended, what its error stream holds is the
 // answer, even while a process it left behind still holds the stream open.
 // The program is ended with the host if the host goes first. The system's
-// description when it cannot be started. The calling
-// thread waits the whole time; on the main thread the window does not draw.
+// description when it cannot be started. The calling thread waits the whole
+// time; on the main thread the window does not draw.
 Result<ProcessResult> run_process(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace orvelle

@@ -18,13 +18,19 @@ const picturePng = Buffer.from(
   "base64",
 );
 
+// Points the image blocks of `project` at a picture written into `dir`.
+export function placePicture(project, dir) {
+  const picture = join(dir, "picture.png");
+  writeFileSync(picture, picturePng);
+  for (const block of project.blocks) if (block.type === "image") block.path = picture;
+  return project;
+}
+
 // The project file `name` of fixtures/, with its image blocks pointing at a
 // picture in `dir`; returns the project and the path of the copy written there.
 export function loadProject(name, dir) {
-  const picture = join(dir, "picture.png");
-  writeFileSync(picture, picturePng);
-  const project = JSON.parse(readFileSync(new URL(`../fixtures/${name}`, import.meta.url), "utf8"));
-  for (const block of project.blocks) if (block.type === "image") block.path = picture;
+  const fixture = JSON.parse(readFileSync(new URL(`../fixtures/${name}`, import.meta.url), "utf8"));
+  const project = placePicture(fixture, dir);
   const path = join(dir, name);
   writeFileSync(path, JSON.stringify(project, null, 2));
   return { project, path };
