@@ -1,8 +1,13 @@
 #include "pdf_check/content_scan.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+
+#include "pdf_check/content_reader.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
@@ -10,27 +15,31 @@ namespace {
 // Forms inside forms deeper than this are left unread.
 constexpr std::size_t kMaxFormDepth = 8;
 
-bool is_text_showing(const std::string& op) { return op == "Tj" || op == "TJ" || op == "'" || op == "\""; }
+// What an operator means to the scan.
+enum class Action { BeginMarked, EndMarked, SetFont, DrawXObject, ShowText, Paint, None };
 
-bool is_painting(const std::string& op) {
-  static const std::set<std::string> painting = {"S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "sh", "EI"};
-  return is_text_showing(op) || painting.count(op) > 0;
+constexpr std::pair<std::string_view, Action> kActions[] = {
+    {"BMC", Action::BeginMarked}, {"BDC", Action::BeginMarked}, {"EMC", Action::EndMarked}, {"Tf", Action::SetFont},
+    {"Do", Action::DrawXObject},  {"Tj", Action::ShowText},     {"TJ", Action::ShowText},   {"'", Action::ShowText},
+    {"\"", Action::ShowText},     {"S", Action::Paint},         {"s", Action::Paint},       {"f", Action::Paint},
+    {"F", Action::Paint},         {"f*", Action::Paint},        {"B", Action::Paint},       {"B*", Action::Paint},
+    {"b", Action::Paint},         {"b*", Action::Paint},        {"sh", Action::Paint},      {"EI", Action::Paint},
+};
+
+Action action_of(std::string_view op) {
+  for (const auto& [name, action] : kActions) {
+    if (name == op) return action;
+  }
+  return Action::None;
 }
 
-// Content belongs to the structure when it is inside marked content whose
-// MCID the parent tree knows; an Artifact is outside it on purpose. Either
-// covers everything nested.
-bool marks_content(QPDFObjectHandle tag, QPDFObjectHandle properties, const std::vector<bool>& known_ids) {
-  if (tag.isNameAndEquals("/Artifact")) return true;
-  auto id = properties.getKeyIfDict("/MCID");
-  if (!id.isInteger() || id.getIntValue() < 0) return false;
-  const auto index = static_cast<std::uint64_t>(id.getIntValue());
-  return index < known_ids.size() && known_ids[index];
+bool names(const std::vector<Operand>& operands, std::size_t index) {
+  return operands.size() > index && operands[index].kind == Operand::Kind::Name;
 }
 
 // Shared by a page's scanner and the scanners of the forms it draws. Each
 // form is read once per page: a form drawn many times (or drawing itself)
-// costs one parse, not one per use.
+// costs one reading, not one per use.
 struct PageScan {
   const KnownContentIds& known_ids;
   PageContent findings;
@@ -38,7 +47,7 @@ struct PageScan {
   std::set<QPDFObjGen> forms_read;
 };
 
-class ContentScanner : public QPDFObjectHandle::ParserCallbacks {
+class ContentScanner {
  public:
   ContentScanner(QPDFObjectHandle owner, QPDFObjectHandle resources, bool inside_marked, std::size_t form_depth,
                  PageScan& scan)
@@ -48,50 +57,70 @@ class ContentScanner : public QPDFObjectHandle::ParserCallbacks {
         form_depth_(form_depth),
         scan_(scan) {}
 
-  void handleObject(QPDFObjectHandle object) override {
-    if (!object.isOperator()) {
-      operands_.push_back(object);
-      return;
-    }
-    handle_operator(object.getOperatorValue());
-    operands_.clear();
+  void scan(QPDFObjectHandle contents) {
+    ContentReader reader(contents);
+    while (reader.next_operator()) handle_operator(reader.op(), reader.operands());
   }
-
-  void handleEOF() override {}
 
  private:
-  void handle_operator(const std::string& op) {
-    if (op == "BMC" || op == "BDC") {
-      marks_.push_back(operands_.size() >= 1 && marks_content(operands_[0], properties_operand(), known_ids_));
-    } else if (op == "EMC") {
-      if (!marks_.empty()) marks_.pop_back();
-    } else if (op == "Tf") {
-      if (!operands_.empty() && operands_[0].isName()) font_ = resource("/Font", operands_[0].getName());
-    } else if (op == "Do") {
-      draw_xobject();
-    } else if (is_painting(op)) {
-      if (!inside_marked()) ++scan_.findings.untagged_operations;
-      if (is_text_showing(op)) note_font();
+  void handle_operator(const std::string& op, const std::vector<Operand>& operands) {
+    switch (action_of(op)) {
+      case Action::BeginMarked:
+        marks_.push_back(marks_content(operands));
+        if (marks_.back()) ++marked_depth_;
+        break;
+      case Action::EndMarked:
+        if (marks_.empty()) break;
+        if (marks_.back()) --marked_depth_;
+        marks_.pop_back();
+        break;
+      case Action::SetFont:
+        if (names(operands, 0)) font_ = resource("/Font", operands[0].name);
+        break;
+      case Action::DrawXObject:
+        if (names(operands, 0)) draw_xobject(resource("/XObject", operands[0].name));
+        break;
+      case Action::ShowText:
+        note_painting();
+        note_font();
+        break;
+      case Action::Paint:
+        note_painting();
+        break;
+      case Action::None:
+        break;
     }
   }
 
-  // The second operand of BDC: a dictionary, or the name of one in Properties.
-  QPDFObjectHandle properties_operand() {
-    if (operands_.size() < 2) return QPDFObjectHandle::newNull();
-    if (operands_[1].isName()) return resource("/Properties", operands_[1].getName());
-    return operands_[1];
+  // Content belongs to the structure when it is inside marked content whose
+  // MCID the parent tree knows; an Artifact is outside it on purpose. Either
+  // covers everything nested.
+  bool marks_content(const std::vector<Operand>& operands) {
+    if (operands.empty()) return false;
+    if (names(operands, 0) && operands[0].name == "/Artifact") return true;
+    const auto id = content_id(operands);
+    if (!id || *id < 0) return false;
+    const auto index = static_cast<std::uint64_t>(*id);
+    return index < known_ids_.size() && known_ids_[index];
+  }
+
+  // The MCID of BDC's second operand: a dictionary, or the name of one in Properties.
+  std::optional<long long> content_id(const std::vector<Operand>& operands) {
+    if (operands.size() < 2) return std::nullopt;
+    if (!names(operands, 1)) return operands[1].content_id;
+    auto id = resource("/Properties", operands[1].name).getKeyIfDict("/MCID");
+    if (!id.isInteger()) return std::nullopt;
+    return id.getIntValue();
   }
 
   QPDFObjectHandle resource(const std::string& category, const std::string& name) {
     return resources_.getKeyIfDict(category).getKeyIfDict(name);
   }
 
-  bool inside_marked() const {
-    if (inherited_mark_) return true;
-    for (bool marked : marks_) {
-      if (marked) return true;
-    }
-    return false;
+  bool inside_marked() const { return inherited_mark_ || marked_depth_ > 0; }
+
+  void note_painting() {
+    if (!inside_marked()) ++scan_.findings.untagged_operations;
   }
 
   void note_font() {
@@ -100,13 +129,11 @@ class ContentScanner : public QPDFObjectHandle::ParserCallbacks {
     scan_.findings.text_fonts.push_back(font_);
   }
 
-  void draw_xobject() {
-    if (operands_.empty() || !operands_[0].isName()) return;
-    auto xobject = resource("/XObject", operands_[0].getName());
+  void draw_xobject(QPDFObjectHandle xobject) {
     if (!xobject.isStream()) return;
     auto dict = xobject.getDict();
     if (dict.getKeyIfDict("/Subtype").isNameAndEquals("/Image")) {
-      if (!inside_marked()) ++scan_.findings.untagged_operations;
+      note_painting();
       return;
     }
     if (!dict.getKeyIfDict("/Subtype").isNameAndEquals("/Form") || form_depth_ >= kMaxFormDepth) return;
@@ -114,7 +141,7 @@ class ContentScanner : public QPDFObjectHandle::ParserCallbacks {
     auto form_resources = dict.getKeyIfDict("/Resources");
     ContentScanner form(dict, form_resources.isDictionary() ? form_resources : resources_, inside_marked(),
                         form_depth_ + 1, scan_);
-    QPDFObjectHandle::parseContentStream(xobject, &form);
+    form.scan(xobject);
   }
 
   QPDFObjectHandle resources_;
@@ -122,8 +149,8 @@ class ContentScanner : public QPDFObjectHandle::ParserCallbacks {
   bool inherited_mark_;
   std::size_t form_depth_;
   PageScan& scan_;
-  std::vector<QPDFObjectHandle> operands_;
-  std::vector<bool> marks_;
+  std::vector<bool> marks_;       // the marked content open, innermost last: whether each marks content
+  std::size_t marked_depth_ = 0;  // how many of them do
   QPDFObjectHandle font_;
 };
 
@@ -131,8 +158,10 @@ class ContentScanner : public QPDFObjectHandle::ParserCallbacks {
 
 PageContent scan_page_content(QPDFPageObjectHelper& page, const KnownContentIds& known_ids) {
   PageScan scan{known_ids, {}, {}, {}};
-  ContentScanner scanner(page.getObjectHandle(), page.getAttribute("/Resources", false), false, 0, scan);
-  page.parseContents(&scanner);
+  auto object = page.getObjectHandle();
+  ContentScanner scanner(object, page.getAttribute("/Resources", false), false, 0, scan);
+  // A form given as a page is its own content, as qpdf reads it.
+  scanner.scan(object.isFormXObject() ? object : object.getKey("/Contents"));
   return std::move(scan.findings);
 }
 
