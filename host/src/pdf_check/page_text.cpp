@@ -36,7 +36,7 @@ std::vector<std::string> words_of(std::string_view text) {
   return words;
 }
 
-Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes) {
+Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes, TextNeed need) {
   using Texts = std::vector<PageText>;
   if (pdf_bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return fail("plik PDF jest za duży");
@@ -46,6 +46,7 @@ Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes) {
       poppler::document::load_from_raw_data(pdf_bytes.data(), static_cast<int>(pdf_bytes.size())));
   if (!document) return fail("plik PDF jest uszkodzony");
   if (document->is_locked()) return fail("plik PDF jest zaszyfrowany");
+  if (need == TextNeed::None) return Texts();
   Texts texts(static_cast<std::size_t>(document->pages()));
   for (int index = 0; index < document->pages(); ++index) {
     std::unique_ptr<poppler::page> page(document->create_page(index));

@@ -15,9 +15,14 @@ struct PageText {
   std::string letters;  // the words run together: spacing plays no part in it
 };
 
-// The text of every page; the error is a Polish phrase saying why the text
-// cannot be read.
-Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes);
+// What of a page's text the checks need: all of it, or none (the file is
+// then only opened, so that a file that poppler cannot open is refused either
+// way, as a reader would refuse it).
+enum class TextNeed { EveryPage, None };
+
+// The text of every page (or of none); the error is a Polish phrase saying
+// why the text cannot be read.
+Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes, TextNeed need);
 
 // The words of a text: runs of letters and digits after compatibility
 // normalisation (so a ligature counts as its letters).

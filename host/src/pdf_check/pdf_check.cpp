@@ -48,7 +48,8 @@ std::optional<std::string> path_problem(const std::string& path) {
 Result<PdfReport> check_pdf_bytes(std::string_view bytes, const Project* project) {
   auto facts = read_pdf_facts(bytes);
   if (!facts) return fail(facts.error());
-  auto pages = extract_page_texts(bytes);
+  // Only the comparison with a project reads the pages' text.
+  auto pages = extract_page_texts(bytes, project ? TextNeed::EveryPage : TextNeed::None);
   if (!pages) return fail(pages.error());
   return run_checks(CheckInput{facts.value(), pages.value(), project});
 }
