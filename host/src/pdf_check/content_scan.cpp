@@ -33,7 +33,7 @@ Action action_of(std::string_view op) {
   return Action::None;
 }
 
-bool names(const std::vector<Operand>& operands, std::size_t index) {
+bool is_name_at(const std::vector<Operand>& operands, std::size_t index) {
   return operands.size() > index && operands[index].kind == Operand::Kind::Name;
 }
 
@@ -75,10 +75,10 @@ class ContentScanner {
         marks_.pop_back();
         break;
       case Action::SetFont:
-        if (names(operands, 0)) font_ = resource("/Font", operands[0].name);
+        if (is_name_at(operands, 0)) font_ = resource("/Font", operands[0].name);
         break;
       case Action::DrawXObject:
-        if (names(operands, 0)) draw_xobject(resource("/XObject", operands[0].name));
+        if (is_name_at(operands, 0)) draw_xobject(resource("/XObject", operands[0].name));
         break;
       case Action::ShowText:
         note_painting();
@@ -97,7 +97,7 @@ class ContentScanner {
   // covers everything nested.
   bool marks_content(const std::vector<Operand>& operands) {
     if (operands.empty()) return false;
-    if (names(operands, 0) && operands[0].name == "/Artifact") return true;
+    if (is_name_at(operands, 0) && operands[0].name == "/Artifact") return true;
     const auto id = content_id(operands);
     if (!id || *id < 0) return false;
     const auto index = static_cast<std::uint64_t>(*id);
@@ -107,7 +107,7 @@ class ContentScanner {
   // The MCID of BDC's second operand: a dictionary, or the name of one in Properties.
   std::optional<long long> content_id(const std::vector<Operand>& operands) {
     if (operands.size() < 2) return std::nullopt;
-    if (!names(operands, 1)) return operands[1].content_id;
+    if (!is_name_at(operands, 1)) return operands[1].content_id;
     auto id = resource("/Properties", operands[1].name).getKeyIfDict("/MCID");
     if (!id.isInteger()) return std::nullopt;
     return id.getIntValue();

@@ -9,8 +9,8 @@
 
 namespace orvelle::pdf_check {
 
-// What one page's content streams (and the forms they draw) do, as qpdf's
-// content parser hands them over.
+// What one page's content streams (and the forms they draw) do, read with
+// qpdf's tokenizer.
 struct PageContent {
   // painting neither inside marked content that the structure tree knows by
   // its MCID nor inside an artifact
