@@ -12,6 +12,7 @@ const at = (name) => join(dir, name);
 const scratch = mkdtempSync(join(tmpdir(), "orvelle-bench-"));
 const commands = {
   "orvelle-check-pdf (129 pages)": [checker, "--project", at("long.json"), at("long.pdf")],
+  "orvelle-check-pdf without project (129 pages)": [checker, at("long.pdf")],
   "qpdf --check (129 pages)": ["qpdf", "--check", at("long.pdf")],
   "pdfinfo -struct-text (129 pages)": ["pdfinfo", "-struct-text", at("long.pdf")],
   "orvelle-check-pdf (short export, 2 pages)": [checker, "--project", at("short.json"), at("short.pdf")],
