@@ -147,6 +147,16 @@ TEST(ProjectReader, FillsAbsentBlockMembersWithDefaultsAndDropsUnknownOnes) {
   EXPECT_EQ(project_file_text(*project).find("color"), std::string::npos);
 }
 
+// The parser stops at an out-of-range number and reads the text again; what
+// the first reading bound must not stay.
+TEST(ProjectReader, AnOutOfRangeNumberAfterTheBlocksLeavesEachBlockOnce) {
+  const auto project =
+      parse_project_file_text(R"({"metadata": )" + kMetadata +
+                              R"(, "blocks": [{"id": "a", "type": "b"}, {"id": "c", "type": "d"}], "z": 1e400})");
+  ASSERT_TRUE(project);
+  EXPECT_EQ(project->blocks.size(), 2u);
+}
+
 Project new_project() {
   Project project;
   project.metadata.language = "pl";

@@ -20,8 +20,12 @@ std::size_t skip_digits(std::string_view text, std::size_t at) {
 
 // The end of the string whose opening quote is at `at` (or the text's end).
 std::size_t end_of_string(std::string_view text, std::size_t at) {
-  for (at = text.find_first_of("\"\\", at + 1); at != std::string_view::npos; at = text.find_first_of("\"\\", at + 2)) {
-    if (text[at] == '"') return at + 1;
+  for (++at; at < text.size(); ++at) {
+    if (text[at] == '\\') {
+      ++at;
+    } else if (text[at] == '"') {
+      return at + 1;
+    }
   }
   return text.size();
 }

@@ -12,7 +12,8 @@ namespace orvelle::json {
 // Returns `text` with every such number replaced by one of the same length
 // and sign that the parser reads (1e308 or -1e308), or nothing when there is
 // none. Offsets stay those of `text`; anything that is not a well-formed
-// number is left alone, so a text that was not JSON stays not JSON.
+// number is left alone, so a text that was not JSON stays not JSON. One pass
+// over the text: call it only once the parser has stopped at such a number.
 std::optional<std::string> with_numbers_in_range(std::string_view text);
 
 }  // namespace orvelle::json
