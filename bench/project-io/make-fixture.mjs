@@ -5,6 +5,8 @@
 //   node make-fixture.mjs <output path> [blocks]
 import { writeFileSync } from "node:fs";
 
+import { hostBlock } from "../../tests/page/support/projects.js";
+
 const [output, blockCountText = "40000"] = process.argv.slice(2);
 const blockCount = Number(blockCountText);
 
@@ -49,23 +51,7 @@ const types = [
 ];
 function block(index) {
   const type = types[index % types.length];
-  const b = {
-    id: `block-${index}`,
-    type,
-    level: 0,
-    text: "",
-    textAlign: "",
-    fontSizePt: 0,
-    items: [],
-    path: "",
-    alt: "",
-    caption: "",
-    linkType: "",
-    address: "",
-    noteText: "",
-    columns: [],
-    rows: [],
-  };
+  const b = hostBlock({ id: `block-${index}`, type });
   switch (type) {
     case "heading":
       Object.assign(b, { level: 2, text: sentence(5), textAlign: "left" });
