@@ -5,6 +5,7 @@
 //   node make-fixture.mjs <output path> [blocks]
 import { writeFileSync } from "node:fs";
 
+import { blockTypeLabels } from "../../src/js/default-project.js";
 import { hostBlock } from "../../tests/page/support/projects.js";
 
 const [output, blockCountText = "40000"] = process.argv.slice(2);
@@ -39,16 +40,7 @@ function sentence(count) {
   return picked.join(" ");
 }
 
-const types = [
-  "heading",
-  "paragraph",
-  "bulleted-list",
-  "numbered-list",
-  "image",
-  "link",
-  "footnote",
-  "table",
-];
+const types = Object.keys(blockTypeLabels);
 function block(index) {
   const type = types[index % types.length];
   const b = hostBlock({ id: `block-${index}`, type });
