@@ -5,11 +5,11 @@
 // project file, then starts the app again and restores the copy it offers.
 // What is lost is the typed text missing from the restored title.
 // Run: ORVELLE_BUILD_DIR=build xvfb-run -a -s "-screen 0 1600x1200x24" nice node bench/recovery-loss.bench.js [runs]
-import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync, readdirSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { openEditor, scratchDir } from "../tests/window/support/editor-window.js";
+import { killProcessTree } from "../tests/window/support/process-tree.js";
 import { findWindow, xdotool } from "../tests/window/support/x-windows.js";
 
 const RUNS = Number(process.argv[2] ?? 100);
@@ -21,33 +21,6 @@ const GOAL_LOST_MS = 2_000;
 const stateHome = scratchDir("orvelle-loss-");
 const env = { XDG_STATE_HOME: stateHome };
 const copyPath = join(stateHome, "orvelle", "recovery.json");
-
-function processTree(pid) {
-  const children = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
-    } catch {
-      // Ended while the list was read.
-    }
-  }
-  const tree = [pid];
-  for (let index = 0; index < tree.length; index++) tree.push(...(children.get(tree[index]) ?? []));
-  return tree;
-}
-
-function killTree(pid) {
-  for (const process of processTree(pid)) {
-    try {
-      execFileSync("kill", ["-9", String(process)]);
-    } catch {
-      // Gone already.
-    }
-  }
-}
 
 // A distinct letter pattern per run, so that a restored text tells its run.
 function textToType(run, length) {
@@ -113,7 +86,7 @@ for (let run = 0; run <= RUNS; run++) {
     xdotool("windowfocus", "--sync", window.id);
     xdotool("type", "--delay", String(KEY_INTERVAL_MS), text);
     const pageHeld = await editor.run(`return document.getElementById('document-title').value;`);
-    killTree(pid);
+    killProcessTree(pid);
     let whole = false;
     try {
       JSON.parse(readFileSync(copyPath, "utf8"));

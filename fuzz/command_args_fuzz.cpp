@@ -12,9 +12,13 @@
 
 namespace {
 
+struct AnyValue : rapidjson::BaseReaderHandler<> {
+  void restart() {}
+};
+
 void check_answer(std::string_view name, const orvelle::CommandAnswer& answer, const orvelle::PresetDialogs& dialogs) {
   if (answer) {
-    rapidjson::BaseReaderHandler<> any_value;
+    AnyValue any_value;
     orvelle::json::Input input(answer.value());
     if (!orvelle::json::parse_strict(answer.value(), input, any_value) || answer.value().front() != '{') std::abort();
     if (dialogs.requests().size() != 1) std::abort();

@@ -5,6 +5,9 @@
 //   node make-fixture.mjs <output path> [blocks]
 import { writeFileSync } from "node:fs";
 
+import { blockTypeLabels } from "../../src/js/default-project.js";
+import { hostBlock } from "../../tests/page/support/projects.js";
+
 const [output, blockCountText = "40000"] = process.argv.slice(2);
 const blockCount = Number(blockCountText);
 
@@ -37,35 +40,10 @@ function sentence(count) {
   return picked.join(" ");
 }
 
-const types = [
-  "heading",
-  "paragraph",
-  "bulleted-list",
-  "numbered-list",
-  "image",
-  "link",
-  "footnote",
-  "table",
-];
+const types = Object.keys(blockTypeLabels);
 function block(index) {
   const type = types[index % types.length];
-  const b = {
-    id: `block-${index}`,
-    type,
-    level: 0,
-    text: "",
-    textAlign: "",
-    fontSizePt: 0,
-    items: [],
-    path: "",
-    alt: "",
-    caption: "",
-    linkType: "",
-    address: "",
-    noteText: "",
-    columns: [],
-    rows: [],
-  };
+  const b = hostBlock({ id: `block-${index}`, type });
   switch (type) {
     case "heading":
       Object.assign(b, { level: 2, text: sentence(5), textAlign: "left" });

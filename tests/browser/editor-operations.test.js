@@ -18,6 +18,7 @@ import {
   previewSource,
   statusLine,
 } from "./support/editor-session.js";
+import { hostBlock } from "../page/support/projects.js";
 
 const normalLook = { background: "var(--success-soft)", color: "inherit" };
 const errorLook = { background: "var(--danger-soft)", color: "var(--danger)" };
@@ -32,26 +33,6 @@ const metadata = {
   pdfUa: true,
   pdfForms: false,
 };
-
-// A loaded block carries all fifteen fields, as the host hands them back.
-function hostBlock(fields) {
-  return {
-    level: 0,
-    text: "",
-    textAlign: "",
-    fontSizePt: 0,
-    items: [],
-    path: "",
-    alt: "",
-    caption: "",
-    linkType: "",
-    address: "",
-    noteText: "",
-    columns: [],
-    rows: [],
-    ...fields,
-  };
-}
 
 async function waitForStatus(page, previous) {
   await page.waitForFunction(

@@ -132,6 +132,21 @@ TEST(CommandHandler, IgnoresExtraMembersInsideAndBesideTheArgument) {
   EXPECT_EQ(cancel.requests().size(), 1u);
 }
 
+// Valid JSON that the parser reads only on a second pass: skipped where an
+// unknown member holds it, refused where a number member does.
+TEST(CommandHandler, ANumberBeyondADoublesRangeIsSkippedOrRefusedByItsMember) {
+  const auto answer = [](const std::string& args) {
+    PresetDialogs cancel(std::nullopt);
+    return handle_command("save_project_dialog", args, cancel, AppContext{});
+  };
+  const std::string valid = R"({"metadata": )" + kMetadata + R"(, "blocks": [{"id": "a", "type": "b", "x": -1e400}]})";
+  EXPECT_EQ(answer(R"({"project": {}, "project": )" + valid + R"(, "z": [1e400]})").value(),
+            R"({"message":"Zapis projektu anulowany."})");
+  const std::string refused = answer(project_args(R"({"id": "a", "type": "b", "level": 1e400})")).error();
+  EXPECT_EQ(refused.rfind(kSaveProject + "invalid type: floating point `1", 0), 0u) << refused;
+  EXPECT_TRUE(refused.ends_with(".0`, expected u8")) << refused;
+}
+
 // As in the page's own objects, the last member of a name counts; a refused
 // earlier one must not disturb the reading of the rest of the object.
 TEST(CommandHandler, TheLastArgumentOfANameCounts) {

@@ -226,6 +226,21 @@ std::string debris_of_killed_save(const std::string& folder, const std::string& 
   return folder + "/" + added.at(0);
 }
 
+TEST(BridgeRunner, ASaveKilledWhileCreatingItsFileLeavesNothingBehind) {
+  ScratchDir dir;
+  const std::string target = dir / "nowy.json";
+  EXPECT_TRUE(run_bridge(ORVELLE_BRIDGE_PATH, save_project_line(target), die_while_writing).lines.empty());
+  EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{}) << "neither a torn file nor debris";
+
+  EXPECT_EQ(run_bridge(ORVELLE_BRIDGE_PATH, save_project_line(target)).lines.size(), 1u);
+  EXPECT_EQ(read_file(target).back(), '}');
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << "a new file's mode, as the user's umask makes it";
+}
+
 TEST(BridgeRunner, SaveRemovesWhatKilledSavesOfItsTargetLeftBehindAndNothingElse) {
   ScratchDir dir;
   const std::string target = dir / "projekt.json";

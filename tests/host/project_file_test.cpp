@@ -51,6 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"id": "a", "type": "table", "level": 3, "text": "t", "textAlign": "right", "fontSizePt": 11, "items": ["i"], "path": "p", "alt": "a", "caption": "c", "linkType": "email", "address": "x@y", "noteText": "n", "columns": ["A", "B"], "rows": [["1", "2"], []]})")},
         Case{"Escapes", project_with_block(R"({"id": "\u00e9\ud83d\ude00\u0000\"\\\/\b\f\n\r\t", "type": "\u007f"})")},
         Case{"RawNonAscii", project_with_block("{\"id\": \"Dzia\xC5\x82 \xF0\x9F\x98\x80\", \"type\": \"\x7F\"}")},
+        // Valid JSON beyond a double's range, in members that are skipped.
+        Case{"UnknownMemberBeyondDoubleRange",
+             project_with_block(R"({"id": "a", "type": "b", "x": 1e309, "y": [-1E+400, 0e999, 0.5e301]})")},
+        Case{"UnknownMemberOfAMillionDigits",
+             project_with_block(R"({"id": "a", "type": "b", "x": -)" + std::string(1'000'000, '7') + "}")},
+        Case{"OutOfRangeNumberBesideNumberLikeStrings",
+             R"({"e": "1e400\"", "metadata": )" + kMetadata + R"(, "blocks": [], "f": 1e400})"},
         Case{"DeepUnknownValue", project_with_block(R"({"id": "a", "type": "b", "deep": )" + std::string(10000, '[') +
                                                     std::string(10000, ']') + "}")}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -82,7 +89,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NaN", project_with_block(R"({"id": "a", "type": "b", "x": NaN})")},
         Case{"Infinity", project_with_block(R"({"id": "a", "type": "b", "x": -Infinity})")},
         Case{"HexNumber", project_with_block(R"({"id": "a", "type": "b", "x": 0x10})")},
-        Case{"NumberTooLarge", project_with_block(R"({"id": "a", "type": "b", "x": 1e400})")},
         Case{"TopLevelArray", "[" + kValid + "]"}, Case{"TopLevelString", R"("project")"},
         Case{
             "MissingPdfForms",
@@ -102,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LevelAbove255", project_with_block(R"({"id": "a", "type": "b", "level": 256})")},
         Case{"LevelNegative", project_with_block(R"({"id": "a", "type": "b", "level": -1})")},
         Case{"LevelHuge", project_with_block(R"({"id": "a", "type": "b", "level": 18446744073709551616})")},
+        Case{"LevelBeyondDoubleRange", project_with_block(R"({"id": "a", "type": "b", "level": 1e309})")},
+        Case{"FontSizeOfAThousandDigits",
+             project_with_block(R"({"id": "a", "type": "b", "fontSizePt": )" + std::string(1000, '1') + "}")},
+        Case{"OutOfRangeNumberWithLeadingZero", project_with_block(R"({"id": "a", "type": "b", "x": 01e400})")},
+        Case{"OutOfRangeNumberThenGarbage", project_with_block(R"({"id": "a", "type": "b", "x": 1e400x})")},
+        Case{"OutOfRangeNumberAsKey", project_with_block(R"({"id": "a", "type": "b", 1e400: 1})")},
         Case{"FontSizeAsString", project_with_block(R"({"id": "a", "type": "b", "fontSizePt": "11"})")},
         Case{"LevelAsBoolean", project_with_block(R"({"id": "a", "type": "b", "level": true})")},
         Case{"NumberInItems", project_with_block(R"({"id": "a", "type": "b", "items": ["a", 2]})")},
@@ -133,6 +145,16 @@ TEST(ProjectReader, FillsAbsentBlockMembersWithDefaultsAndDropsUnknownOnes) {
   EXPECT_EQ(block.fontSizePt, 0);
   EXPECT_TRUE(block.items.empty() && block.columns.empty() && block.rows.empty());
   EXPECT_EQ(project_file_text(*project).find("color"), std::string::npos);
+}
+
+// The parser stops at an out-of-range number and reads the text again; what
+// the first reading bound must not stay.
+TEST(ProjectReader, AnOutOfRangeNumberAfterTheBlocksLeavesEachBlockOnce) {
+  const auto project =
+      parse_project_file_text(R"({"metadata": )" + kMetadata +
+                              R"(, "blocks": [{"id": "a", "type": "b"}, {"id": "c", "type": "d"}], "z": 1e400})");
+  ASSERT_TRUE(project);
+  EXPECT_EQ(project->blocks.size(), 2u);
 }
 
 Project new_project() {

@@ -4,25 +4,7 @@ import assert from "node:assert/strict";
 import { createBlock } from "../../src/js/default-project.js";
 import { generateHtmlDocument } from "../../src/js/html-generator.js";
 import { validateProject } from "../../src/js/validator.js";
-import { project } from "./support/projects.js";
-
-// A block read back through the host carries all fifteen fields; those its type does not
-// use hold "", 0 or an empty list.
-const unusedFieldDefaults = {
-  level: 0,
-  text: "",
-  textAlign: "",
-  fontSizePt: 0,
-  items: [],
-  path: "",
-  alt: "",
-  caption: "",
-  linkType: "",
-  address: "",
-  noteText: "",
-  columns: [],
-  rows: [],
-};
+import { hostBlock, project } from "./support/projects.js";
 
 const filledBlocks = {
   heading: { level: 3, text: "Tytuł", textAlign: "center" },
@@ -38,7 +20,7 @@ const filledBlocks = {
 test("a block with all fifteen fields is generated and validated like the block with its own fields", () => {
   for (const [type, fields] of Object.entries(filledBlocks)) {
     const own = { ...createBlock(type), ...fields };
-    const loaded = { ...unusedFieldDefaults, ...own };
+    const loaded = hostBlock(own);
     const ownProject = project([own]);
     const loadedProject = project([loaded]);
     assert.equal(

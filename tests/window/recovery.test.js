@@ -9,6 +9,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 
 import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { buildDir, openEditor, scratchDir } from "./support/editor-window.js";
+import { killProcessTree } from "./support/process-tree.js";
 import { findWindow, xdotool } from "./support/x-windows.js";
 
 const offerPattern = /^Znaleziono niezapisany projekt z \d{2}\.\d{2}\.\d{4} \d{2}:\d{2}\.$/;
@@ -25,24 +26,6 @@ async function waitForCopy(dir, text, attempts = 100) {
     await delay(100);
   }
   throw new Error(`no recovery copy holding ${text}`);
-}
-
-// The app and every process it started (the web engine's), by id.
-function processTree(pid) {
-  const children = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
-    } catch {
-      // The process ended while the list was read.
-    }
-  }
-  const tree = [pid];
-  for (let index = 0; index < tree.length; index++) tree.push(...(children.get(tree[index]) ?? []));
-  return tree;
 }
 
 async function typeIntoWindow(pid, keysBefore, text) {
@@ -82,14 +65,7 @@ test("typing before a kill -9 of the whole app is offered at the next start and 
     const pid = Number(xdotool("getwindowpid", window.id).trim());
     await typeIntoWindow(pid, [], "Przed awaria");
     await waitForCopy(dir, "Przed awaria");
-    killed = processTree(pid);
-    for (const process of killed) {
-      try {
-        execFileSync("kill", ["-9", String(process)]);
-      } catch {
-        // Already gone with its parent.
-      }
-    }
+    killed = killProcessTree(pid);
   } finally {
     await editor.close();
   }

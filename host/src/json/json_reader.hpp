@@ -6,6 +6,7 @@
 
 #include <rapidjson/reader.h>
 
+#include "json/out_of_range_numbers.hpp"
 #include "json/utf8.hpp"
 
 namespace orvelle::json {
@@ -21,6 +22,12 @@ class Input {
   std::size_t Tell() const { return static_cast<std::size_t>(at_ - begin_); }
   // RapidJSON's reader needs these to compile; it only calls them when
   // parsing in place, which we never do.
+  // Reads `same_length_text` in place of the text given at construction, from
+  // its start; it must outlive the parse.
+  void read_instead(std::string_view same_length_text) {
+    begin_ = at_ = same_length_text.data();
+    end_ = same_length_text.data() + same_length_text.size();
+  }
   Ch* PutBegin() { return nullptr; }
   void Put(Ch) {}
   void Flush() {}
@@ -86,17 +93,27 @@ constexpr unsigned kStrictFlags = rapidjson::kParseIterativeFlag;
 }  // namespace detail
 
 // Parses exactly one RFC 8259 JSON text from `input`, sending its events to
-// `handler`: white space around the value is only space, tab, line feed and
+// `handler`. White space around the value is only space, tab, line feed and
 // carriage return; no byte-order mark, comments, trailing commas, NaN or
 // Infinity, raw control characters or unpaired surrogates. Returns false on
 // any breach, or when the handler stops the parse.
+// Numbers beyond a double's range read as 1e308: RapidJSON 1.1.0 stops at
+// them although they are valid JSON, so the text is then parsed again with
+// them replaced, after `handler.restart()` (forget every event so far). Only
+// such texts pay for the second pass.
 template <typename Handler>
 bool parse_strict(std::string_view text, Input& input, Handler& handler) {
   if (std::memchr(text.data(), '\0', text.size())) return false;  // never valid raw JSON
   if (!is_valid_utf8(text)) return false;
   detail::StrictStrings<Handler> strict{handler};
   rapidjson::Reader reader;
-  return !reader.Parse<detail::kStrictFlags>(input, strict).IsError();
+  const rapidjson::ParseResult parsed = reader.Parse<detail::kStrictFlags>(input, strict);
+  if (parsed.Code() != rapidjson::kParseErrorNumberTooBig) return !parsed.IsError();
+  const std::optional<std::string> in_range = with_numbers_in_range(text);
+  if (!in_range) return false;
+  handler.restart();
+  input.read_instead(*in_range);
+  return !rapidjson::Reader().Parse<detail::kStrictFlags>(input, strict).IsError();
 }
 
 }  // namespace orvelle::json

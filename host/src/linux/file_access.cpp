@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 #include "linux/file_descriptor.hpp"
@@ -53,6 +54,31 @@ Result<void> fill_new_file(FileDescriptor& fd, const std::string& path, std::str
   Error failure = system_failure();
   ::unlink(path.c_str());
   return failure;
+}
+
+enum class NewFile { Created, ExistsNow };
+
+// A file that did not exist appears whole or not at all: it is written
+// unnamed in its folder and gets its name only once complete, so a crash
+// half-way leaves nothing behind. Where the file system has no unnamed files,
+// it is created under its name and filled. Someone else may create the name
+// meanwhile; the caller then replaces that file like any other.
+Result<NewFile> create_new_file(const std::string& target, std::string_view bytes) {
+  FileDescriptor unnamed(::open(folder_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (!unnamed.valid() && errno != EOPNOTSUPP && errno != EISDIR) return system_failure();
+  if (!unnamed.valid()) {
+    FileDescriptor fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid()) return errno == EEXIST ? Result<NewFile>(NewFile::ExistsNow) : system_failure();
+    auto filled = fill_new_file(fd, target, bytes);
+    if (!filled) return fail(filled.error());
+    return NewFile::Created;
+  }
+  if (!write_all(unnamed.get(), bytes) || ::fsync(unnamed.get()) != 0) return system_failure();
+  const std::string by_descriptor = "/proc/self/fd/" + std::to_string(unnamed.get());
+  if (::linkat(AT_FDCWD, by_descriptor.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return NewFile::Created;
+  }
+  return errno == EEXIST ? Result<NewFile>(NewFile::ExistsNow) : system_failure();
 }
 
 // The fallback for a writable file in a folder where no sibling can be made:
@@ -126,10 +152,10 @@ Result<void> replace_file_safely(const std::string& path, std::string_view bytes
   struct stat info {};
   if (::stat(target->c_str(), &info) != 0) {
     if (errno != ENOENT) return system_failure();
-    FileDescriptor fd(::open(target->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.valid()) return fill_new_file(fd, *target, bytes);
-    // Someone created it meanwhile: replace it like any existing file.
-    if (errno != EEXIST || ::stat(target->c_str(), &info) != 0) return system_failure();
+    const auto created = create_new_file(*target, bytes);
+    if (!created) return fail(created.error());
+    if (*created == NewFile::Created) return {};
+    if (::stat(target->c_str(), &info) != 0) return system_failure();
   }
   // A rename would swap a directory or a device for a plain file, and would
   // replace a file that its owner made read-only.

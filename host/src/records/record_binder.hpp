@@ -173,6 +173,8 @@ class Binder {
   bool StartArray() { return start(true); }
   bool EndObject(rapidjson::SizeType) { return end(); }
   bool EndArray(rapidjson::SizeType) { return end(); }
+  // The text is read again from its start: back to a fresh record.
+  void restart();
 
  private:
   static constexpr std::size_t kNoMember = 99;

@@ -22,6 +22,9 @@ struct Member {
   std::string_view name;
   Value Record::*pointer;
 };
+// Written out for compilers without deduction for aggregates (clang 14).
+template <typename Record, typename Value>
+Member(std::string_view, Value Record::*) -> Member<Record, Value>;
 
 // The members of a record in the order in which the project file and the
 // page's objects list them. When a record is read, its first `required`

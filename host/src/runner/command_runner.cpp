@@ -45,6 +45,17 @@ class LineMembers {
   bool EndObject(rapidjson::SizeType) { return close(); }
   bool StartArray() { return open(); }
   bool EndArray(rapidjson::SizeType) { return close(); }
+  void restart() {
+    is_object = false;
+    command.reset();
+    command_is_string = false;
+    args.reset();
+    dialog.reset();
+    dialog_is_valid = true;
+    depth_ = 0;
+    key_.clear();
+    key_end_ = 0;
+  }
 
  private:
   enum class Kind { Null, String, Other };

@@ -26,6 +26,29 @@ export function block(type, fields = {}) {
   return { id: `block-${nextId}`, type, ...fields };
 }
 
+// A block as the host hands it back after a load: all fifteen fields, those its type does
+// not use holding "", 0 or an empty list, in the order of the host's file layout.
+export function hostBlock(fields) {
+  return {
+    id: fields.id,
+    type: fields.type,
+    level: 0,
+    text: "",
+    textAlign: "",
+    fontSizePt: 0,
+    items: [],
+    path: "",
+    alt: "",
+    caption: "",
+    linkType: "",
+    address: "",
+    noteText: "",
+    columns: [],
+    rows: [],
+    ...fields,
+  };
+}
+
 export function readFixture(name) {
   return readFileSync(new URL(`../fixtures/${name}`, import.meta.url), "utf8");
 }
