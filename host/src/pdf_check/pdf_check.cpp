@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <future>
+
 #include "json/utf8.hpp"
 #include "pdf_check/document_checks.hpp"
 #include "pdf_check/structure_checks.hpp"
@@ -46,10 +48,14 @@ std::optional<std::string> path_problem(const std::string& path) {
 }  // namespace
 
 Result<PdfReport> check_pdf_bytes(std::string_view bytes, const Project* project) {
+  // Only the comparison with a project reads the pages' text. Poppler reads
+  // it beside qpdf's reading of the structure, on a second core where there
+  // is one: the two take about as long, and the user waits for both.
+  auto text_reading =
+      std::async(std::launch::async, extract_page_texts, bytes, project ? TextNeed::EveryPage : TextNeed::None);
   auto facts = read_pdf_facts(bytes);
+  auto pages = text_reading.get();
   if (!facts) return fail(facts.error());
-  // Only the comparison with a project reads the pages' text.
-  auto pages = extract_page_texts(bytes, project ? TextNeed::EveryPage : TextNeed::None);
   if (!pages) return fail(pages.error());
   return run_checks(CheckInput{facts.value(), pages.value(), project});
 }
