@@ -5,13 +5,12 @@ import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { buildDir } from "./editor-window.js";
-import { findWindow, xdotool } from "./x-windows.js";
+import { findWindow, moveWindow, xdotool } from "./x-windows.js";
 
 export async function dragFileOnto(file, [pageX, pageY]) {
   const source = spawn(join(buildDir, "orvelle-drag-source"), [file], { stdio: "ignore" });
   try {
-    const from = await findWindow("^drag-source$");
-    xdotool("windowmove", "--sync", from.id, 1420, 600);
+    await moveWindow("^drag-source$", 1420, 600);
     const editor = await findWindow("^Orvelle$");
     const [startX, startY] = [1480, 650];
     const [endX, endY] = [editor.x + pageX, editor.y + pageY];

@@ -28,3 +28,20 @@ export async function findWindow(name, { pid } = {}) {
   }
   throw new Error(`no window named ${name}: ${lastError?.message}`);
 }
+
+// Moves the window whose title matches `name` to `x`, `y`; a window found and
+// gone before the move (see findWindow) is looked for again.
+export async function moveWindow(name, x, y) {
+  let lastError;
+  for (let attempt = 0; attempt < 30; attempt++) {
+    const window = await findWindow(name);
+    try {
+      xdotool("windowmove", "--sync", window.id, x, y);
+      return;
+    } catch (error) {
+      lastError = error;
+      await delay(100);
+    }
+  }
+  throw lastError;
+}
