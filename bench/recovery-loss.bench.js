@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { openEditor, scratchDir } from "../tests/window/support/editor-window.js";
 import { killProcessTree } from "../tests/window/support/process-tree.js";
-import { findWindow, xdotool } from "../tests/window/support/x-windows.js";
+import { xdotool } from "../tests/window/support/x-windows.js";
 
 const RUNS = Number(process.argv[2] ?? 100);
 const KEY_INTERVAL_MS = 50;
@@ -80,7 +80,7 @@ for (let run = 0; run <= RUNS; run++) {
 
     const typingMs = MIN_TYPING_MS + Math.random() * (MAX_TYPING_MS - MIN_TYPING_MS);
     const text = textToType(run, Math.max(1, Math.round(typingMs / KEY_INTERVAL_MS)));
-    const window = await findWindow("^Orvelle$");
+    const window = await editor.window();
     const pid = Number(xdotool("getwindowpid", window.id).trim());
     await editor.run(`document.getElementById('document-title').focus(); return true;`);
     xdotool("windowfocus", "--sync", window.id);

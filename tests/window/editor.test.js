@@ -238,8 +238,8 @@ test("a file dropped on the window changes nothing, not even a text field", asyn
     field.value = '';
     const box = field.getBoundingClientRect();
     return [box.x + 20, box.y + box.height / 2];`);
-  await dragFileOnto(dropped, title);
-  await dragFileOnto(dropped, [700, 20]);
+  await dragFileOnto(editor, dropped, title);
+  await dragFileOnto(editor, dropped, [700, 20]);
   const state = await editor.run(
     `return [location.href, window.stillHere === true, document.getElementById('document-title').value];`,
   );

@@ -5,7 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { setTimeout as delay } from "node:timers/promises";
 import { openEditor } from "./support/editor-window.js";
-import { findWindow, xdotool } from "./support/x-windows.js";
+import { xdotool } from "./support/x-windows.js";
 
 let editor;
 before(async () => {
@@ -14,7 +14,7 @@ before(async () => {
 after(() => editor?.close());
 
 async function focusField(selector) {
-  const window = await findWindow("^Orvelle$");
+  const window = await editor.window();
   xdotool("windowfocus", "--sync", window.id);
   await editor.run(`document.querySelector(args[0]).focus(); return true;`, selector);
 }

@@ -61,7 +61,7 @@ test("typing before a kill -9 of the whole app is offered at the next start and 
   let killed = [];
   try {
     await editor.run(`document.getElementById('document-title').focus(); return true;`);
-    const window = await findWindow("^Orvelle$");
+    const window = await editor.window();
     const pid = Number(xdotool("getwindowpid", window.id).trim());
     await typeIntoWindow(pid, [], "Przed awaria");
     await waitForCopy(dir, "Przed awaria");
@@ -112,7 +112,7 @@ test("closing the window stores the change made just before, which the page's ti
   const { env, dir } = stateEnv();
   const editor = await openEditor({ env });
   try {
-    const window = await findWindow("^Orvelle$");
+    const window = await editor.window();
     // The page's own timer waits a quarter second; the close comes sooner.
     await editor.run(`
       const title = document.getElementById('document-title');

@@ -5,15 +5,15 @@ import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { buildDir } from "./editor-window.js";
-import { findWindow, moveWindow, xdotool } from "./x-windows.js";
+import { moveWindow, xdotool } from "./x-windows.js";
 
-export async function dragFileOnto(file, [pageX, pageY]) {
+export async function dragFileOnto(editor, file, [pageX, pageY]) {
   const source = spawn(join(buildDir, "orvelle-drag-source"), [file], { stdio: "ignore" });
   try {
     await moveWindow("^drag-source$", 1420, 600);
-    const editor = await findWindow("^Orvelle$");
+    const window = await editor.window();
     const [startX, startY] = [1480, 650];
-    const [endX, endY] = [editor.x + pageX, editor.y + pageY];
+    const [endX, endY] = [window.x + pageX, window.y + pageY];
     await delay(300);
     xdotool("mousemove", "--sync", startX, startY);
     xdotool("mousedown", 1);

@@ -1,17 +1,35 @@
 // Opens the editor in the real window (the tests' build of the app under
 // WebKitWebDriver) and gives the tests the page, the dialog answers and a
 // scratch directory.
-import { mkdtempSync, readFileSync, writeFileSync, existsSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { startSession } from "./webdriver.js";
+import { findWindow } from "./x-windows.js";
 
 export const buildDir = process.env.ORVELLE_BUILD_DIR ?? "build";
 export const repoDir = new URL("../../..", import.meta.url).pathname;
 
 export function scratchDir(prefix = "orvelle-window-") {
   return mkdtempSync(join(tmpdir(), prefix));
+}
+
+// The app's process among all those on the machine: the one whose
+// environment names `dialogDir`, which only this editor's app was given (its
+// web processes inherit it too, but run another program).
+function appProcessOf(dialogDir) {
+  const wanted = `ORVELLE_TEST_DIALOG_DIR=${dialogDir}`;
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if (!readlinkSync(`/proc/${entry}/exe`).endsWith("/orvelle-window-test")) continue;
+      if (readFileSync(`/proc/${entry}/environ`, "latin1").split("\0").includes(wanted)) return Number(entry);
+    } catch {
+      // Another user's process, or one that has ended.
+    }
+  }
+  throw new Error(`no app process for ${dialogDir}`);
 }
 
 // `env` is added to the app's environment (PATH for a stand-in prince).
@@ -62,6 +80,8 @@ export async function openEditor({ env = {} } = {}) {
         selector,
       );
     },
+    // This editor's window, never another app's that a test before left closing.
+    window: () => findWindow("^Orvelle$", { pid: appProcessOf(dialogDir) }),
     close: () => session.close(),
   };
   // The controller's first render fills the preview source.
