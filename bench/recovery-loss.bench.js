@@ -30,9 +30,11 @@ function textToType(run, length) {
   return text.slice(0, length);
 }
 
-// Restores what the app offers at start; null when it offers nothing.
+// Restores what the app offers at start; null when it offers nothing. The
+// page asks the host for a copy as it starts, which a slow start delays: the
+// offer is awaited for about 10 s.
 async function restoreOffered(editor) {
-  for (let attempt = 0; attempt < 30; attempt++) {
+  for (let attempt = 0; attempt < 100; attempt++) {
     const state = await editor.run(`
       const notice = document.getElementById('recovery-notice');
       return notice.hidden ? null : document.getElementById('recovery-notice-text').textContent;`);
@@ -46,6 +48,13 @@ async function restoreOffered(editor) {
   return null;
 }
 
+// How much of `held` a restored text keeps: all of it when the text goes on
+// past it, its own length when it stops short, -1 when it is other text.
+function keptOf(held, restored) {
+  if (restored.startsWith(held)) return held.length;
+  return held.startsWith(restored) ? restored.length : -1;
+}
+
 const results = [];
 let pending = null; // what the previous run typed, waiting for the restart
 for (let run = 0; run <= RUNS; run++) {
@@ -53,17 +62,18 @@ for (let run = 0; run <= RUNS; run++) {
   try {
     if (pending) {
       const restored = await restoreOffered(editor);
-      // Measured against what the page held at the kill: keys that the
-      // loaded machine had not yet delivered to the page are no copy's loss.
+      // Measured against what the page held just before the kill: keys that
+      // the machine had not yet delivered to the page are no copy's loss, and
+      // keys delivered between that reading and the kill may be restored too.
       const held = pending.pageHeld;
-      const kept = restored !== null && held.startsWith(restored) ? restored.length : -1;
+      const kept = restored === null ? -1 : keptOf(held, restored);
       const lostKeys = kept < 0 ? held.length : held.length - kept;
       const result = {
         run: pending.run,
         typingMs: Math.round(pending.typingMs),
         sentKeys: pending.text.length,
         heldKeys: held.length,
-        restoredKeys: kept,
+        restoredKeys: restored === null ? -1 : restored.length,
         wholeCopy: pending.wholeCopy,
         recovered: kept >= 0 && restored !== "",
         lostMs: lostKeys * KEY_INTERVAL_MS,
