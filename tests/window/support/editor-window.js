@@ -1,10 +1,11 @@
 // Opens the editor in the real window (the tests' build of the app under
 // WebKitWebDriver) and gives the tests the page, the dialog answers and a
 // scratch directory.
-import { existsSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, readlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
+import { processIds } from "./process-tree.js";
 import { startSession } from "./webdriver.js";
 import { findWindow } from "./x-windows.js";
 
@@ -20,11 +21,10 @@ export function scratchDir(prefix = "orvelle-window-") {
 // web processes inherit it too, but run another program).
 function appProcessOf(dialogDir) {
   const wanted = `ORVELLE_TEST_DIALOG_DIR=${dialogDir}`;
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
+  for (const id of processIds()) {
     try {
-      if (!readlinkSync(`/proc/${entry}/exe`).endsWith("/orvelle-window-test")) continue;
-      if (readFileSync(`/proc/${entry}/environ`, "latin1").split("\0").includes(wanted)) return Number(entry);
+      if (!readlinkSync(`/proc/${id}/exe`).endsWith("/orvelle-window-test")) continue;
+      if (readFileSync(`/proc/${id}/environ`, "latin1").split("\0").includes(wanted)) return id;
     } catch {
       // Another user's process, or one that has ended.
     }
