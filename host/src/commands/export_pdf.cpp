@@ -31,26 +31,9 @@ std::vector<std::string> prince_arguments(const std::string& html_path, const st
   return arguments;
 }
 
-// Error output can run to megabytes; a status line stays readable with this
-// much of it and a note of how much was left out.
-constexpr std::size_t kShownErrorCharacters = 4000;
-
-std::string cut_to_readable_length(std::string_view text) {
-  std::size_t characters = 0;
-  std::size_t cut = text.size();
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    // Counts each character at its first byte (the text is valid UTF-8).
-    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
-    if (characters == kShownErrorCharacters) cut = at;
-    ++characters;
-  }
-  if (characters <= kShownErrorCharacters) return std::string(text);
-  return std::string(text.substr(0, cut)) +
-         "… (pominięto znaków: " + std::to_string(characters - kShownErrorCharacters) + ")";
-}
-
 // Everything from the temporary directory on; the directory goes when this
-// returns, whatever the outcome.
+// returns, whatever the outcome. The answer carries Prince's whole error
+// output: a caller that shows less decides that for itself.
 CommandAnswer render(const std::string& prince, const std::string& output_path, const ExportPayload& payload) {
   const auto directory = TemporaryDirectory::create();
   if (!directory) return fail(directory.error());
@@ -62,9 +45,9 @@ CommandAnswer render(const std::string& prince, const std::string& output_path, 
 
   const auto result = run_process(prince, prince_arguments(html_path, output_path, css_path, payload));
   if (!result) return fail(result.error());
-  if (!result->exited_cleanly) {
+  if (!result->exited_cleanly()) {
     const std::string errors = display_text(result->standard_error);
-    return fail(std::string(kPrinceFailedText) + cut_to_readable_length(trim_unicode_white_space(errors)));
+    return fail(std::string(kPrinceFailedText) + std::string(trim_unicode_white_space(errors)));
   }
   const std::string message = "Wyeksportowano PDF do " + display_text(output_path) + ".";
   if (!payload.project) return message_answer(message);
