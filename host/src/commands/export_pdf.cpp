@@ -1,9 +1,11 @@
 #include "commands/export_pdf.hpp"
 
+#include "commands/chromium_export.hpp"
 #include "commands/command_answers.hpp"
 #include "commands/export_check.hpp"
 #include "commands/fixed_texts.hpp"
 #include "json/utf8.hpp"
+#include "system/chromium_discovery.hpp"
 #include "system/file_access.hpp"
 #include "system/prince_discovery.hpp"
 #include "system/process_run.hpp"
@@ -34,7 +36,8 @@ std::vector<std::string> prince_arguments(const std::string& html_path, const st
 // Everything from the temporary directory on; the directory goes when this
 // returns, whatever the outcome. The answer carries Prince's whole error
 // output: a caller that shows less decides that for itself.
-CommandAnswer render(const std::string& prince, const std::string& output_path, const ExportPayload& payload) {
+CommandAnswer render_with_prince(const std::string& prince, const std::string& output_path,
+                                 const ExportPayload& payload) {
   const auto directory = TemporaryDirectory::create();
   if (!directory) return fail(directory.error());
 
@@ -50,8 +53,7 @@ CommandAnswer render(const std::string& prince, const std::string& output_path, 
     return fail(std::string(kPrinceFailedText) + std::string(trim_unicode_white_space(errors)));
   }
   const std::string message = "Wyeksportowano PDF do " + display_text(output_path) + ".";
-  if (!payload.project) return message_answer(message);
-  return checked_export_answer(message, output_path, *payload.project);
+  return finished_export_answer(message, std::nullopt, output_path, payload.project);
 }
 
 }  // namespace
@@ -61,10 +63,12 @@ CommandAnswer export_pdf(const AppContext& context, const ExportPayload& payload
   if (!output_path) return message_answer("Eksport PDF anulowany.");
 
   // Looked for only after the dialog: a user without Prince still chooses first.
-  const auto prince = find_prince_executable(context);
-  if (!prince) return fail(std::string(kPrinceNotFoundText));
-
-  return render(*prince, *output_path, payload);
+  if (const auto prince = find_prince_executable(context)) return render_with_prince(*prince, *output_path, payload);
+  // Only where Prince is not found: the built-in renderer.
+  if (const auto chromium = find_chromium_executable()) {
+    return export_with_chromium(*chromium, *output_path, payload, context.built_in_renderer_time_limit);
+  }
+  return fail(std::string(kPrinceNotFoundText));
 }
 
 }  // namespace orvelle

@@ -26,10 +26,10 @@ constexpr std::string_view kNamePrefix = ".tmp";
 constexpr std::size_t kRandomLength = 6;
 
 // What an export puts in its directory: the document and its stylesheet
-// (for the built-in renderer in css/), and Chromium's profile, crash
-// reports and print.
-constexpr std::array<std::string_view, 6> kExportEntries = {
-    "document.html", "print.css", "css", "profile", "crash-reports", "document.pdf",
+// (for the built-in renderer in css/), and Chromium's profile, temporary
+// files, crash reports and print.
+constexpr std::array<std::string_view, 7> kExportEntries = {
+    "document.html", "print.css", "css", "profile", "tmp", "crash-reports", "document.pdf",
 };
 
 bool has_export_directory_name(std::string_view name) {
