@@ -21,8 +21,8 @@ using CommandAnswer = Result<std::string>;
 // before that call returns; nothing is shared between calls, so nothing is
 // locked. A file dialog runs a nested main loop under the command's call,
 // so the window keeps drawing while the user chooses. File access and the
-// run of Prince block the main thread: the window does not draw while the
-// renderer works.
+// run of the renderer (Prince, or Chromium where Prince is not found) block
+// the main thread: the window does not draw while the renderer works.
 CommandAnswer handle_command(std::string_view name, std::string_view args_json, FileDialogs& dialogs,
                              const AppContext& context);
 
