@@ -4,7 +4,8 @@
 
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { generateHtmlDocument } from "./html-generator.js";
-import { reviewProject, validateProject } from "./validator.js";
+import { reviewProject } from "./advisories.js";
+import { validateProject } from "./validator.js";
 import {
   browseImageFile,
   discardRecoveryCopy,
