@@ -3,6 +3,7 @@
 // the preview are regenerated from the whole project. Nothing is cached.
 
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
+import { createHistory } from "./history.js";
 import { generateHtmlDocument } from "./html-generator.js";
 import { reviewProject } from "./advisories.js";
 import { validateProject } from "./validator.js";
@@ -41,6 +42,7 @@ const elements = {
 };
 
 let project = createDefaultProject();
+const changeHistory = createHistory({ onChange: historyChanged });
 
 // Loaded projects may carry type keys the editor has no label or form for; such
 // blocks are kept as they are (a re-save must lose nothing) and titled by their key.
@@ -369,7 +371,7 @@ function addBlock(type) {
   const block = createBlock(type);
   const index = project.blocks.length;
   project.blocks.push(block);
-  recordStep({ kind: "insert", index, block: structuredClone(block) });
+  changeHistory.recordStep({ kind: "insert", index, block: structuredClone(block) });
   syncAndRender();
   focusFirstFieldOfCard(index);
   setStatus(`Dodano blok: ${blockLabel(block)}.`);
@@ -380,7 +382,7 @@ function removeBlock(index) {
   if (!removed) {
     return;
   }
-  recordStep({ kind: "remove", index, block: structuredClone(removed) });
+  changeHistory.recordStep({ kind: "remove", index, block: structuredClone(removed) });
   syncAndRender();
   focusAfterRemoval(index);
   setStatus(`Usunięto blok: ${blockLabel(removed)}.`);
@@ -393,7 +395,7 @@ function moveBlock(index, step, action) {
     return;
   }
   swapBlocks(index, target);
-  recordStep({ kind: "swap", index, target });
+  changeHistory.recordStep({ kind: "swap", index, target });
   syncAndRender();
   focusMoveButton(target, action);
   setStatus("Zmieniono kolejność bloków.");
@@ -425,9 +427,9 @@ function handleBlockListClick(event) {
 // The five operations
 
 function startNewProject() {
-  const replacedUnsavedWork = hasUnsavedChanges();
+  const replacedUnsavedWork = changeHistory.hasUnsavedChanges();
   replaceProject(createDefaultProject());
-  markSaved(topStepId());
+  markSaved(changeHistory.topStepId());
   if (!replacedUnsavedWork) {
     dropRecoveryCopy();
   }
@@ -443,12 +445,12 @@ async function saveProject() {
   syncMetadataFromForm();
   // The file holds the project as it stands now; typing during the dialog
   // must start a step of its own, which stays unsaved.
-  const savedStepId = sealTopStep();
+  const savedStepId = changeHistory.sealTopStep();
   try {
     const response = await saveProjectJson(project);
     if (String(response?.message).startsWith(savedProjectMessagePrefix)) {
       markSaved(savedStepId);
-      if (!hasUnsavedChanges()) {
+      if (!changeHistory.hasUnsavedChanges()) {
         dropRecoveryCopy();
       }
     }
@@ -466,7 +468,7 @@ async function loadProject() {
       return;
     }
     const removedCount = replaceWithLoadedProject(loaded);
-    markSaved(topStepId());
+    markSaved(changeHistory.topStepId());
     dropRecoveryCopy();
     focusFirstMetadataField();
     setStatus(loadedStatus(removedCount));
@@ -498,7 +500,7 @@ function replaceProject(replacement) {
   syncMetadataFromForm();
   const before = JSON.stringify(project);
   project = replacement;
-  recordStep({ kind: "replace", before, after: JSON.stringify(project) });
+  changeHistory.recordStep({ kind: "replace", before, after: JSON.stringify(project) });
   fillMetadataForm();
   syncAndRender();
 }
@@ -798,7 +800,7 @@ function writeOnInput(control, index, path, toValue = (text) => text) {
   control.addEventListener("input", () => {
     changeField({ index, path, value: toValue(control.value), control, typing: true });
     refreshDerivedViews(false);
-    noteTypingHandled();
+    changeHistory.noteTypingHandled();
   });
 }
 
@@ -1045,7 +1047,7 @@ function changeTableStructure(index, action) {
   const before = tableStructure(table);
   action.apply(table);
   project.blocks[index] = table;
-  recordStep({ kind: "table", index, before, after: tableStructure(table) });
+  changeHistory.recordStep({ kind: "table", index, before, after: tableStructure(table) });
   syncAndRender();
   setStatus(action.status);
 }
@@ -1109,79 +1111,11 @@ const blockHelpers = {
 };
 
 // ---------------------------------------------------------------------------
-// Change history
-//
-// Every change of the project is one step that keeps the values before and
-// after it, addressed by the block's position. Steps are undone and redone
-// strictly in order, so a step always finds the project exactly as it left it
-// and positions stay true. No step shares a changeable record with the project.
-
-const historyStepLimit = 250;
-// Consecutive input into one field is one step until the typing pauses this long.
-const typingPauseMs = 1000;
-// Whole projects kept by "Nowy projekt" and loads can be large: past this many
-// characters the oldest steps go, even below the step limit.
-const historySnapshotBudget = 16_000_000;
-
-const history = {
-  done: [],
-  undone: [],
-  lastStepId: 0,
-  // The step that the oldest kept step followed, once older ones were dropped.
-  floorStepId: 0,
-  // The step after which the project was last created, loaded or saved.
-  savedStepId: 0,
-  snapshotChars: 0,
-};
-
-function topStepId() {
-  return history.done.at(-1)?.id ?? history.floorStepId;
-}
-
-function hasUnsavedChanges() {
-  return topStepId() !== history.savedStepId;
-}
+// Change history: the editor applies the steps that the history keeps.
 
 function markSaved(stepId) {
-  history.savedStepId = stepId;
+  changeHistory.markSaved(stepId);
   showHistoryState();
-}
-
-// No later typing joins the step now on top. Returns its id.
-function sealTopStep() {
-  const top = history.done.at(-1);
-  if (top) {
-    top.sealed = true;
-  }
-  return topStepId();
-}
-
-function snapshotChars(step) {
-  return step.kind === "replace" ? step.before.length + step.after.length : 0;
-}
-
-function recordStep(step) {
-  history.lastStepId += 1;
-  history.done.push({ ...step, id: history.lastStepId });
-  history.snapshotChars += snapshotChars(step);
-  for (const dropped of history.undone) {
-    history.snapshotChars -= snapshotChars(dropped);
-  }
-  history.undone = [];
-  trimHistory();
-  historyChanged();
-}
-
-function trimHistory() {
-  const { done } = history;
-  while (
-    done.length > 1 &&
-    (done.length > historyStepLimit || history.snapshotChars > historySnapshotBudget)
-  ) {
-    const dropped = done.shift();
-    history.floorStepId = dropped.id;
-    history.snapshotChars -= snapshotChars(dropped);
-  }
 }
 
 // Index null addresses the metadata, any other the block at that position.
@@ -1202,42 +1136,15 @@ function changeField({ index, path, value, control, typing = false, announce = f
   const owner = fieldOwner(index);
   const before = readPath(owner, path);
   writePath(owner, path, value);
-  noteFieldChange({ index, path, before, after: value, controlId: control?.id ?? null, typing, announce });
-}
-
-function noteFieldChange(change) {
-  if (Object.is(change.before, change.after)) {
-    return;
-  }
-  const now = performance.now();
-  const top = history.done.at(-1);
-  if (change.typing && top && continuesTyping(top, change, now)) {
-    top.after = change.after;
-    top.at = now;
-    historyChanged();
-    return;
-  }
-  recordStep({ kind: "field", ...change, at: now });
-}
-
-// A pause is time in which the user typed nothing, not time the page spent on
-// the last keystroke: the step's clock restarts when its handling ends.
-function noteTypingHandled() {
-  const top = history.done.at(-1);
-  if (top?.typing) {
-    top.at = performance.now();
-  }
-}
-
-function continuesTyping(step, change, now) {
-  return (
-    step.kind === "field" &&
-    step.typing &&
-    !step.sealed &&
-    step.index === change.index &&
-    step.controlId === change.controlId &&
-    now - step.at < typingPauseMs
-  );
+  changeHistory.noteFieldChange({
+    index,
+    path,
+    before,
+    after: value,
+    controlId: control?.id ?? null,
+    typing,
+    announce,
+  });
 }
 
 // The metadata form is read back whole on every input; the step keeps the one
@@ -1246,7 +1153,7 @@ function handleMetadataInput(event) {
   const { name, id, type } = event.target;
   const before = project.metadata[name];
   refreshDerivedViews(false);
-  noteFieldChange({
+  changeHistory.noteFieldChange({
     index: null,
     path: [name],
     before,
@@ -1255,25 +1162,23 @@ function handleMetadataInput(event) {
     typing: type === "text",
     announce: false,
   });
-  noteTypingHandled();
+  changeHistory.noteTypingHandled();
 }
 
 function undoChange() {
-  stepThroughHistory(history.done, history.undone, "undo", "Cofnięto zmianę.");
+  applyHistoryStep(changeHistory.takeUndoStep(), "undo", "Cofnięto zmianę.");
 }
 
 function redoChange() {
-  stepThroughHistory(history.undone, history.done, "redo", "Ponowiono zmianę.");
+  applyHistoryStep(changeHistory.takeRedoStep(), "redo", "Ponowiono zmianę.");
 }
 
-function stepThroughHistory(from, to, direction, status) {
-  const step = from.pop();
+function applyHistoryStep(step, direction, status) {
   if (!step) {
     return;
   }
-  to.push(step);
   const changedElement = stepAppliers[step.kind](step, direction);
-  sealTopStep();
+  changeHistory.sealTopStep();
   historyChanged();
   focusInView(changedElement);
   setStatus(status);
@@ -1358,9 +1263,9 @@ function historyChanged() {
 }
 
 function showHistoryState() {
-  elements.undoButton.disabled = history.done.length === 0;
-  elements.redoButton.disabled = history.undone.length === 0;
-  const mark = hasUnsavedChanges() ? "Niezapisane zmiany" : "";
+  elements.undoButton.disabled = !changeHistory.canUndo();
+  elements.redoButton.disabled = !changeHistory.canRedo();
+  const mark = changeHistory.hasUnsavedChanges() ? "Niezapisane zmiany" : "";
   if (elements.unsavedMark.textContent !== mark) {
     elements.unsavedMark.textContent = mark;
   }
@@ -1506,7 +1411,7 @@ const recovery = {
 };
 
 function scheduleRecoveryCopy() {
-  if (!hasUnsavedChanges() || recovery.offeredCopy || recovery.timer !== null) {
+  if (!changeHistory.hasUnsavedChanges() || recovery.offeredCopy || recovery.timer !== null) {
     return;
   }
   const wait = Math.max(recoveryFirstWaitMs, recovery.lastWriteAt + recoveryIntervalMs - Date.now());
@@ -1520,7 +1425,7 @@ function cancelScheduledRecoveryCopy() {
 
 function writeRecoveryCopy() {
   cancelScheduledRecoveryCopy();
-  if (hasUnsavedChanges() && !recovery.offeredCopy) {
+  if (changeHistory.hasUnsavedChanges() && !recovery.offeredCopy) {
     recovery.lastWriteAt = Date.now();
     queueRecoveryCall(() => storeRecoveryCopy(project), "Nie udało się zapisać kopii odzyskiwania: ");
   }
@@ -1613,7 +1518,7 @@ function discardOfferedRecoveryCopy() {
 
 // The host asks once more as its window closes, and writes what it is given.
 function answerWindowClosing(event) {
-  if (hasUnsavedChanges() && !recovery.offeredCopy) {
+  if (changeHistory.hasUnsavedChanges() && !recovery.offeredCopy) {
     event.detail.recoveryCopy = JSON.stringify({ project });
   }
 }
