@@ -5,6 +5,7 @@
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
 import { generateHtmlDocument } from "./html-generator.js";
+import { createShortcutHandlers } from "./shortcuts.js";
 import { reviewProject } from "./advisories.js";
 import { validateProject } from "./validator.js";
 import {
@@ -1337,8 +1338,7 @@ function focusFirstMetadataField() {
 }
 
 // ---------------------------------------------------------------------------
-// Keyboard shortcuts, as desktop applications have them. None fires while an
-// operation waits for the host: its dialog may be open, or the host busy.
+// Operations that wait for the host. No shortcut fires while one runs.
 
 let operationsRunning = 0;
 
@@ -1351,45 +1351,18 @@ async function runOperation(operation) {
   }
 }
 
-const shortcuts = [
-  { key: "z", shift: false, run: undoChange, repeats: true },
-  { key: "z", shift: true, run: redoChange, repeats: true },
-  { key: "y", shift: false, run: redoChange, repeats: true },
-  { key: "n", shift: false, run: startNewProject },
-  { key: "o", shift: false, run: () => runOperation(loadProject) },
-  { key: "s", shift: false, run: () => runOperation(saveProject) },
-  { key: "s", shift: true, run: () => runOperation(saveHtmlDocument) },
-  { key: "e", shift: false, run: () => runOperation(exportPdfDocument) },
-];
-
-// In the capture phase, before a text field acts on the keys itself: the
-// project's history replaces the field's own, so the two never disagree.
-function handleShortcut(event) {
-  if (!event.ctrlKey || event.altKey || event.metaKey) {
-    return;
-  }
-  const key = String(event.key).toLowerCase();
-  const shortcut = shortcuts.find((candidate) => candidate.key === key && candidate.shift === event.shiftKey);
-  if (!shortcut) {
-    return;
-  }
-  event.preventDefault();
-  if (operationsRunning > 0 || (event.repeat && !shortcut.repeats)) {
-    return;
-  }
-  shortcut.run();
-}
-
-// Undo and redo asked for by the engine's own menus take the same road.
-function handleHistoryInput(event) {
-  const run = { historyUndo: undoChange, historyRedo: redoChange }[event.inputType];
-  if (run) {
-    event.preventDefault();
-    if (operationsRunning === 0) {
-      run();
-    }
-  }
-}
+const shortcutHandlers = createShortcutHandlers(
+  {
+    undo: undoChange,
+    redo: redoChange,
+    newProject: startNewProject,
+    openProject: () => runOperation(loadProject),
+    saveProject: () => runOperation(saveProject),
+    saveHtml: () => runOperation(saveHtmlDocument),
+    exportPdf: () => runOperation(exportPdfDocument),
+  },
+  () => operationsRunning > 0,
+);
 
 // ---------------------------------------------------------------------------
 // Recovery copy: while the project holds unsaved work, the host keeps a copy of
@@ -1536,8 +1509,8 @@ function registerHandlers() {
   elements.previewFrame.addEventListener("pointerenter", trackFramePointer);
   elements.previewFrame.addEventListener("pointerleave", trackFramePointer);
   document.addEventListener("focusin", noteFrameScroll);
-  document.addEventListener("keydown", handleShortcut, true);
-  document.addEventListener("beforeinput", handleHistoryInput, true);
+  document.addEventListener("keydown", shortcutHandlers.handleShortcut, true);
+  document.addEventListener("beforeinput", shortcutHandlers.handleHistoryInput, true);
   document.addEventListener("orvelle:window-closing", answerWindowClosing);
   const onClick = (id, handler) => document.getElementById(id).addEventListener("click", handler);
   onClick("new-project-button", startNewProject);
