@@ -5,6 +5,7 @@
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
 import { generateHtmlDocument } from "./html-generator.js";
+import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
 import { reviewProject } from "./advisories.js";
 import { validateProject } from "./validator.js";
@@ -36,14 +37,22 @@ const elements = {
   undoButton: document.getElementById("undo-button"),
   redoButton: document.getElementById("redo-button"),
   unsavedMark: document.getElementById("unsaved-mark"),
-  recoveryNotice: document.getElementById("recovery-notice"),
-  recoveryNoticeText: document.getElementById("recovery-notice-text"),
-  recoveryChoice: document.getElementById("recovery-choice"),
   pdfCheck: document.getElementById("pdf-check"),
 };
 
 let project = createDefaultProject();
 const changeHistory = createHistory({ onChange: historyChanged });
+const recoveryCopy = createRecoveryCopy({
+  host: { store: storeRecoveryCopy, read: readRecoveryCopy, discard: discardRecoveryCopy },
+  notice: {
+    box: document.getElementById("recovery-notice"),
+    text: document.getElementById("recovery-notice-text"),
+    choice: document.getElementById("recovery-choice"),
+  },
+  currentProject: () => project,
+  hasUnsavedChanges: changeHistory.hasUnsavedChanges,
+  describeFailure,
+});
 
 // Loaded projects may carry type keys the editor has no label or form for; such
 // blocks are kept as they are (a re-save must lose nothing) and titled by their key.
@@ -432,7 +441,7 @@ function startNewProject() {
   replaceProject(createDefaultProject());
   markSaved(changeHistory.topStepId());
   if (!replacedUnsavedWork) {
-    dropRecoveryCopy();
+    recoveryCopy.drop();
   }
   focusFirstMetadataField();
   setStatus("Utworzono nowy projekt.");
@@ -452,7 +461,7 @@ async function saveProject() {
     if (String(response?.message).startsWith(savedProjectMessagePrefix)) {
       markSaved(savedStepId);
       if (!changeHistory.hasUnsavedChanges()) {
-        dropRecoveryCopy();
+        recoveryCopy.drop();
       }
     }
     setStatus(response.message);
@@ -470,7 +479,7 @@ async function loadProject() {
     }
     const removedCount = replaceWithLoadedProject(loaded);
     markSaved(changeHistory.topStepId());
-    dropRecoveryCopy();
+    recoveryCopy.drop();
     focusFirstMetadataField();
     setStatus(loadedStatus(removedCount));
   } catch (failure) {
@@ -1260,7 +1269,7 @@ function putBackBlock(step, focusOf) {
 
 function historyChanged() {
   showHistoryState();
-  scheduleRecoveryCopy();
+  recoveryCopy.schedule();
 }
 
 function showHistoryState() {
@@ -1365,111 +1374,12 @@ const shortcutHandlers = createShortcutHandlers(
 );
 
 // ---------------------------------------------------------------------------
-// Recovery copy: while the project holds unsaved work, the host keeps a copy of
-// it in the user's state directory. It is written off the keystroke's path:
-// a quarter second after the first change that no copy holds yet, and then at
-// most once a second while changes go on, so that a crash loses at most about
-// a second of typing and the host's disk writes stay few.
-
-const recoveryFirstWaitMs = 250;
-const recoveryIntervalMs = 1000;
-
-const recovery = {
-  timer: null,
-  lastWriteAt: -Infinity,
-  // While a found copy waits for the user's answer it is never overwritten.
-  offeredCopy: null,
-  // The host's calls for the copy run one after another, in the order made.
-  calls: Promise.resolve(),
-};
-
-function scheduleRecoveryCopy() {
-  if (!changeHistory.hasUnsavedChanges() || recovery.offeredCopy || recovery.timer !== null) {
-    return;
-  }
-  const wait = Math.max(recoveryFirstWaitMs, recovery.lastWriteAt + recoveryIntervalMs - Date.now());
-  recovery.timer = setTimeout(writeRecoveryCopy, wait);
-}
-
-function cancelScheduledRecoveryCopy() {
-  clearTimeout(recovery.timer);
-  recovery.timer = null;
-}
-
-function writeRecoveryCopy() {
-  cancelScheduledRecoveryCopy();
-  if (changeHistory.hasUnsavedChanges() && !recovery.offeredCopy) {
-    recovery.lastWriteAt = Date.now();
-    queueRecoveryCall(() => storeRecoveryCopy(project), "Nie udało się zapisać kopii odzyskiwania: ");
-  }
-}
-
-function dropRecoveryCopy() {
-  cancelScheduledRecoveryCopy();
-  if (!recovery.offeredCopy) {
-    queueRecoveryCall(discardRecoveryCopy, "Nie udało się usunąć kopii odzyskiwania: ");
-  }
-}
-
-function queueRecoveryCall(call, failurePrefix) {
-  recovery.calls = recovery.calls.then(call).then(
-    () => hideRecoveryFailure(),
-    (failure) => showRecoveryNotice(`${failurePrefix}${describeFailure(failure)}`, { isFailure: true }),
-  );
-}
-
-function showRecoveryNotice(text, { offersChoice = false, isFailure = false } = {}) {
-  elements.recoveryNoticeText.textContent = text;
-  elements.recoveryChoice.hidden = !offersChoice;
-  elements.recoveryNotice.hidden = false;
-  elements.recoveryNotice.dataset.failure = String(isFailure);
-}
-
-function hideRecoveryFailure() {
-  if (elements.recoveryNotice.dataset.failure === "true") {
-    elements.recoveryNotice.hidden = true;
-    elements.recoveryNotice.dataset.failure = "false";
-  }
-}
-
-// At start: a copy left by a run that ended with unsaved work is offered; one
-// that the host could not read has been set aside by it and is reported once.
-async function offerRecoveryCopy() {
-  let found;
-  try {
-    found = await readRecoveryCopy();
-  } catch (failure) {
-    showRecoveryNotice(`Nie udało się odczytać kopii odzyskiwania: ${describeFailure(failure)}`);
-    return;
-  }
-  if (found?.state === "found") {
-    recovery.offeredCopy = found;
-    showRecoveryNotice(`Znaleziono niezapisany projekt z ${formatLocalDateTime(found.savedAt)}.`, {
-      offersChoice: true,
-    });
-  } else if (found?.state === "damaged") {
-    showRecoveryNotice(`Kopia odzyskiwania była uszkodzona i została odłożona jako ${found.movedTo}.`);
-  }
-}
-
-function formatLocalDateTime(milliseconds) {
-  const date = new Date(milliseconds);
-  const twoDigits = (number) => String(number).padStart(2, "0");
-  const day = `${twoDigits(date.getDate())}.${twoDigits(date.getMonth() + 1)}.${date.getFullYear()}`;
-  return `${day} ${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`;
-}
-
-function closeRecoveryOffer() {
-  const copy = recovery.offeredCopy;
-  recovery.offeredCopy = null;
-  elements.recoveryNotice.hidden = true;
-  return copy;
-}
+// Recovery copy: the offer of a copy found at start
 
 // Restoring is a load that leaves the project unsaved: the copy stays until
 // the work is saved.
 function restoreRecoveryCopy() {
-  const copy = closeRecoveryOffer();
+  const copy = recoveryCopy.takeOffer();
   if (!copy) {
     return;
   }
@@ -1479,21 +1389,11 @@ function restoreRecoveryCopy() {
 }
 
 function discardOfferedRecoveryCopy() {
-  if (!closeRecoveryOffer()) {
+  if (!recoveryCopy.discardOffer()) {
     return;
   }
-  queueRecoveryCall(discardRecoveryCopy, "Nie udało się usunąć kopii odzyskiwania: ");
-  // Work done while the offer stood gets its own copy now.
-  scheduleRecoveryCopy();
   focusFirstMetadataField();
   setStatus("Odrzucono niezapisany projekt.");
-}
-
-// The host asks once more as its window closes, and writes what it is given.
-function answerWindowClosing(event) {
-  if (changeHistory.hasUnsavedChanges() && !recovery.offeredCopy) {
-    event.detail.recoveryCopy = JSON.stringify({ project });
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1511,7 +1411,7 @@ function registerHandlers() {
   document.addEventListener("focusin", noteFrameScroll);
   document.addEventListener("keydown", shortcutHandlers.handleShortcut, true);
   document.addEventListener("beforeinput", shortcutHandlers.handleHistoryInput, true);
-  document.addEventListener("orvelle:window-closing", answerWindowClosing);
+  document.addEventListener("orvelle:window-closing", recoveryCopy.answerWindowClosing);
   const onClick = (id, handler) => document.getElementById(id).addEventListener("click", handler);
   onClick("new-project-button", startNewProject);
   onClick("save-project-button", () => runOperation(saveProject));
@@ -1528,4 +1428,4 @@ registerHandlers();
 fillMetadataForm();
 syncAndRender(false);
 showHistoryState();
-offerRecoveryCopy();
+recoveryCopy.offer();
