@@ -2,13 +2,14 @@
 // project; every change is written into it in place, then the validation area and
 // the preview are regenerated from the whole project. Nothing is cached.
 
+import { createAdvisoryList } from "./advisory-list.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
 import { generateHtmlDocument } from "./html-generator.js";
+import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
-import { reviewProject } from "./advisories.js";
 import { validateProject } from "./validator.js";
 import {
   browseImageFile,
@@ -53,6 +54,14 @@ const recoveryCopy = createRecoveryCopy({
   currentProject: () => project,
   hasUnsavedChanges: changeHistory.hasUnsavedChanges,
   describeFailure,
+});
+const advisoryList = createAdvisoryList({
+  section: document.getElementById("advisory-section"),
+  list: document.getElementById("advisory-list"),
+  blocksList: elements.blocksList,
+  fallbackFocus: elements.validationSummary,
+  currentProject: () => project,
+  controlId,
 });
 
 // Loaded projects may carry type keys the editor has no label or form for; such
@@ -187,99 +196,6 @@ function issueList(issues) {
 }
 
 // ---------------------------------------------------------------------------
-// Advisories: content that passes every rule and still fails its readers. They
-// stand beside the validation area, never inside it, and never block export.
-
-const advisorySection = document.getElementById("advisory-section");
-const advisoryList = document.getElementById("advisory-list");
-
-// Set aside with "Pomiń" for as long as the window is open, and never saved: an
-// advisory stays away for its block and field while the field holds the text it
-// was set aside on.
-const dismissedAdvisories = new Set();
-
-// Most keystrokes change no advisory: the list is then left as it stands, which
-// spares a long project the rebuilding of its items (and keeps a focused button).
-let shownAdvisories = "[]";
-
-function renderAdvisories() {
-  const shown = reviewProject(project)
-    .map((advisory) => ({ advisory, key: advisoryKey(advisory) }))
-    .filter(({ key }) => !dismissedAdvisories.has(key));
-  const summary = JSON.stringify(shown);
-  if (summary === shownAdvisories) {
-    return;
-  }
-  shownAdvisories = summary;
-  advisorySection.hidden = shown.length === 0;
-  advisoryList.replaceChildren(
-    ...shown.map(({ advisory, key }, index) => advisoryItem(advisory, key, index)),
-  );
-}
-
-function advisoryKey(advisory) {
-  const owner = advisory.position === 0 ? project.metadata : project.blocks[advisory.position - 1];
-  const ownerId = advisory.position === 0 ? "metadata" : owner.id;
-  const text = advisory.field.split(".").reduce((record, name) => record?.[name], owner);
-  return JSON.stringify([advisory.id, ownerId, advisory.field, text ?? null]);
-}
-
-function advisoryItem(advisory, key, index) {
-  const message = createElement("p", "advisory-message");
-  message.id = `advisory-${index}`;
-  message.textContent = advisory.message;
-  const hint = createElement("p", "helper-text");
-  hint.textContent = advisory.hint;
-  const goToField = createButton("Przejdź do pola", "small-button");
-  goToField.addEventListener("click", () => advisoryControl(advisory)?.focus());
-  const dismiss = createButton("Pomiń", "small-button");
-  dismiss.addEventListener("click", () => dismissAdvisory(key, index));
-  const actions = createElement("div", "advisory-actions");
-  for (const button of [goToField, dismiss]) {
-    // Many items share the two button texts; the message tells them apart.
-    button.setAttribute("aria-describedby", message.id);
-    actions.append(button);
-  }
-  const item = document.createElement("li");
-  item.append(message, hint, actions);
-  return item;
-}
-
-// The metadata input, or the control inside the block's own card (looked up in
-// the card, as loaded projects may repeat a block id).
-function advisoryControl(advisory) {
-  if (advisory.position === 0) {
-    return document.getElementById(`document-${advisory.field}`);
-  }
-  const card = elements.blocksList.children[advisory.position - 1];
-  const id = controlId(project.blocks[advisory.position - 1], fieldControlSuffix(advisory.field));
-  return card?.querySelector(`#${CSS.escape(id)}`) ?? null;
-}
-
-// "alt" → "-alt", "noteText" → "-note-text", "columns.0" → "-column-0",
-// "rows.1.2" → "-row-1-cell-2": the suffixes of the block forms' control ids.
-function fieldControlSuffix(field) {
-  const [name, ...positions] = field.split(".");
-  if (name === "rows") {
-    return `-row-${positions[0]}-cell-${positions[1]}`;
-  }
-  if (name === "columns") {
-    return `-column-${positions[0]}`;
-  }
-  return `-${name.replace(/[A-Z]/g, (capital) => `-${capital.toLowerCase()}`)}`;
-}
-
-// The focus stays in the list, on the advisory that took this one's place, or
-// on the validation area once none is left.
-function dismissAdvisory(key, index) {
-  dismissedAdvisories.add(key);
-  renderAdvisories();
-  const items = advisoryList.children;
-  const next = items[Math.min(index, items.length - 1)];
-  (next?.querySelector("button") ?? elements.validationSummary).focus();
-}
-
-// ---------------------------------------------------------------------------
 // Preview: the source text and the rendered frame
 
 // Nothing here reads or sets the source area's own scroll position: Chromium and
@@ -355,7 +271,7 @@ function readFrameScroll() {
 function refreshDerivedViews(announce = true) {
   syncMetadataFromForm();
   renderValidation();
-  renderAdvisories();
+  advisoryList.render();
   updatePreview();
   if (announce) {
     announceBlockCount();
@@ -368,7 +284,7 @@ function syncAndRender(announce = true) {
   syncMetadataFromForm();
   renderBlocks();
   renderValidation();
-  renderAdvisories();
+  advisoryList.render();
   updatePreview();
   if (announce) {
     announceBlockCount();
@@ -620,14 +536,6 @@ const headingLevelOptions = [
 // ---------------------------------------------------------------------------
 // Block forms: small builders
 
-function createElement(tagName, className) {
-  const element = document.createElement(tagName);
-  if (className) {
-    element.className = className;
-  }
-  return element;
-}
-
 function boundLabel(labelText, control) {
   const label = document.createElement("label");
   label.htmlFor = control.id;
@@ -684,13 +592,6 @@ function createSelect(id, value, options) {
     select.append(new Option(option.label, option.value, isChosen, isChosen));
   }
   return select;
-}
-
-function createButton(text, className) {
-  const button = createElement("button", className);
-  button.type = "button";
-  button.textContent = text;
-  return button;
 }
 
 function controlId(block, suffix) {
