@@ -1,12 +1,14 @@
 # The host's libraries are layers. Each owns whole folders of host/src and uses
 # only layers declared before it, so no two layers can ever link each other:
 #
-#   orvelle_layer(<name> FOLDERS <folder>... [USES <layer>...]
-#                 [PACKAGES <imported target>...] SOURCES <file>...)
+#   orvelle_layer(<name> FOLDERS <folder>... [HIDDEN_FOLDERS <folder>...]
+#                 [USES <layer>...] [PACKAGES <imported target>...]
+#                 SOURCES <file>...)
 #
 # When the build is configured, every C++ file in a layer's folders may include
 # headers only from those folders and from the folders of the layers it uses
-# (directly or below them). Once every CMake file has been read, a layer that
+# (directly or below them). Hidden folders are the layer's own business: the
+# layers above it never include from them. Once every CMake file has been read, a layer that
 # was given a link to a later layer by any other means stops the configuration.
 
 set_property(GLOBAL PROPERTY ORVELLE_LAYERS "")
@@ -27,14 +29,15 @@ function(orvelle_check_includes layer folder allowed_folders)
 endfunction()
 
 function(orvelle_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "FOLDERS;USES;PACKAGES;SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "FOLDERS;HIDDEN_FOLDERS;USES;PACKAGES;SOURCES")
   get_property(owned GLOBAL PROPERTY ORVELLE_OWNED_FOLDERS)
-  foreach(folder IN LISTS layer_FOLDERS)
+  set(own_folders ${layer_FOLDERS} ${layer_HIDDEN_FOLDERS})
+  foreach(folder IN LISTS own_folders)
     if(folder IN_LIST owned)
       message(FATAL_ERROR "${name} claims ${folder}/, which an earlier layer owns")
     endif()
   endforeach()
-  set_property(GLOBAL APPEND PROPERTY ORVELLE_OWNED_FOLDERS ${layer_FOLDERS})
+  set_property(GLOBAL APPEND PROPERTY ORVELLE_OWNED_FOLDERS ${own_folders})
 
   set(reachable_folders ${layer_FOLDERS})
   foreach(used IN LISTS layer_USES)
@@ -45,8 +48,9 @@ function(orvelle_layer name)
     list(APPEND reachable_folders ${below})
   endforeach()
   list(REMOVE_DUPLICATES reachable_folders)
-  foreach(folder IN LISTS layer_FOLDERS)
-    orvelle_check_includes(${name} ${folder} "${reachable_folders}")
+  set(includable_folders ${reachable_folders} ${layer_HIDDEN_FOLDERS})
+  foreach(folder IN LISTS own_folders)
+    orvelle_check_includes(${name} ${folder} "${includable_folders}")
   endforeach()
 
   # Absolute paths, so that a build of the same sources elsewhere (the
