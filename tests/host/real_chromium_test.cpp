@@ -19,10 +19,10 @@
 #include "commands/command_handler.hpp"
 #include "export_temporary_root.hpp"
 #include "json/json_writer.hpp"
-#include "linux/file_descriptor.hpp"
 #include "processes.hpp"
 #include "runner/preset_dialogs.hpp"
 #include "system/chromium_discovery.hpp"
+#include "system/file_descriptor.hpp"
 #include "test_support.hpp"
 
 namespace orvelle {

@@ -6,7 +6,7 @@
 
 #include "commands/export_check.hpp"
 #include "commands/fixed_texts.hpp"
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_repair/document_links.hpp"
 #include "pdf_repair/pdf_repair.hpp"
 #include "system/chromium_discovery.hpp"
@@ -83,9 +83,7 @@ ProcessOptions chromium_options(const TemporaryDirectory& directory, std::chrono
   };
 }
 
-std::string error_output(const ProcessResult& result) {
-  return std::string(trim_unicode_white_space(display_text(result.standard_error)));
-}
+std::string error_output(const ProcessResult& result) { return trimmed(result.standard_error); }
 
 // The one Polish sentence of a run that gave no PDF, Chromium's own words after it.
 std::optional<std::string> run_failure(const ProcessResult& result, std::chrono::seconds time_limit) {

@@ -4,7 +4,7 @@
 #include "commands/command_answers.hpp"
 #include "commands/export_check.hpp"
 #include "commands/fixed_texts.hpp"
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "system/chromium_discovery.hpp"
 #include "system/file_access.hpp"
 #include "system/prince_discovery.hpp"
@@ -49,8 +49,7 @@ CommandAnswer render_with_prince(const std::string& prince, const std::string& o
   const auto result = run_process(prince, prince_arguments(html_path, output_path, css_path, payload));
   if (!result) return fail(result.error());
   if (!result->exited_cleanly()) {
-    const std::string errors = display_text(result->standard_error);
-    return fail(std::string(kPrinceFailedText) + std::string(trim_unicode_white_space(errors)));
+    return fail(std::string(kPrinceFailedText) + trimmed(result->standard_error));
   }
   const std::string message = "Wyeksportowano PDF do " + display_text(output_path) + ".";
   return finished_export_answer(message, std::nullopt, output_path, payload.project);

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "linux/file_descriptor.hpp"
+#include "system/file_descriptor.hpp"
 
 namespace orvelle {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_repair/structure_nodes.hpp"
 
 namespace orvelle::pdf_repair {
 namespace {
 
-bool is_blank_text(std::string_view text) { return trim_unicode_white_space(display_text(text)).empty(); }
+bool is_blank_text(std::string_view text) { return trimmed(text).empty(); }
 
 bool is_link_annotation(QPDFObjectHandle annotation) {
   return annotation.isDictionary() && annotation.getKeyIfDict("/Subtype").isNameAndEquals("/Link");

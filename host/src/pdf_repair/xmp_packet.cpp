@@ -1,6 +1,6 @@
 #include "pdf_repair/xmp_packet.hpp"
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace orvelle::pdf_repair {
 namespace {
