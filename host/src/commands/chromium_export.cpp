@@ -1,6 +1,5 @@
 #include "commands/chromium_export.hpp"
 
-#include <cctype>
 #include <cerrno>
 #include <system_error>
 
@@ -20,6 +19,13 @@ namespace {
 // Where Chromium writes its print, beside the document.
 constexpr const char* kPrintedName = "document.pdf";
 
+// ASCII letters and digits, whatever the locale says, and the other three
+// characters that a URL never encodes.
+bool is_unreserved(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
 // A file URL of an absolute path: every byte but the unreserved ones and the
 // separators percent-encoded, so that any folder name reaches the browser.
 std::string file_url(const std::string& path) {
@@ -27,7 +33,7 @@ std::string file_url(const std::string& path) {
   std::string url = "file://";
   for (const char c : path) {
     const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+    if (is_unreserved(c) || c == '/') {
       url += c;
     } else {
       url += '%';
