@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <variant>
 
 #include "linux/file_descriptor.hpp"
 #include "linux/path_parts.hpp"
@@ -81,7 +82,7 @@ Result<NewFile> create_new_file(const std::string& target, std::string_view byte
   return errno == EEXIST ? Result<NewFile>(NewFile::ExistsNow) : system_failure();
 }
 
-// The fallback for a writable file in a folder where no sibling can be made:
+// The fallback for a writable file in a folder that refuses new files:
 // the file itself is rewritten, which keeps its identity (owner, mode, links).
 // Space is reserved before anything is overwritten, so a full disk leaves the
 // old content whole; only a crash during the write itself can tear the file.
@@ -98,17 +99,29 @@ Result<void> overwrite_in_place(const std::string& target, std::string_view byte
   return system_failure();
 }
 
+// Only a folder that refuses new files to this user sends a save to the
+// in-place fallback; a full disk, an exhausted quota or a lack of inodes
+// would make that write the riskier one too.
+bool refuses_new_files(int error_number) {
+  return error_number == EACCES || error_number == EPERM || error_number == EROFS;
+}
+
 Result<void> replace_existing_file(const std::string& target, const struct stat& target_info, std::string_view bytes) {
-  auto sibling = create_temporary_sibling(target);
-  if (!sibling) return overwrite_in_place(target, bytes);
-  FileDescriptor& fd = sibling->fd;
+  auto created = create_temporary_sibling(target);
+  if (const int* refusal = std::get_if<int>(&created)) {
+    if (refuses_new_files(*refusal)) return overwrite_in_place(target, bytes);
+    return fail(std::generic_category().message(*refusal));
+  }
+  auto& sibling = std::get<TemporarySibling>(created);
+  FileDescriptor& fd = sibling.fd;
   // Ownership can only be kept where we may give it away; the mode always.
   [[maybe_unused]] const int owner_kept = ::fchown(fd.get(), target_info.st_uid, target_info.st_gid);
-  const bool written = ::fchmod(fd.get(), target_info.st_mode & 07777) == 0 && write_all(fd.get(), bytes) &&
-                       ::fsync(fd.get()) == 0 && fd.close();
-  if (written && ::rename(sibling->path.c_str(), target.c_str()) == 0) return {};
+  const bool written =
+      ::fchmod(fd.get(), target_info.st_mode & 07777) == 0 && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  if (written) unmark_temporary_sibling(sibling);
+  if (written && fd.close() && ::rename(sibling.path.c_str(), target.c_str()) == 0) return {};
   Error failure = system_failure();
-  ::unlink(sibling->path.c_str());
+  ::unlink(sibling.path.c_str());
   return failure;
 }
 
