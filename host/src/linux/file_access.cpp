@@ -21,18 +21,6 @@ namespace {
 // The system's description of the failure that `errno` holds now.
 Error system_failure() { return fail(std::generic_category().message(errno)); }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // The file that a write to `path` lands in: symbolic links followed to their
 // end, dangling ones included. Fails on a loop of links.
 Result<std::string> resolve_links(std::string path) {
@@ -128,28 +116,9 @@ Result<void> replace_existing_file(const std::string& target, const struct stat&
 }  // namespace
 
 Result<std::string> read_whole_file(const std::string& path) {
-  auto file = open_regular_file(path, static_cast<off_t>(kLargestReadableFile));
+  const auto file = open_regular_file(path, static_cast<off_t>(kLargestReadableFile));
   if (!file) return fail(file.error());
-  const int fd = file->fd.get();
-  // Read straight into a string of the file's size, then whatever follows
-  // (a file that grew meanwhile), up to the limit.
-  std::string content(static_cast<std::size_t>(file->info.st_size), '\0');
-  std::size_t filled = 0;
-  while (filled < content.size()) {
-    const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
-    if (got == 0) break;
-    if (got < 0 && errno != EINTR) return system_failure();
-    if (got > 0) filled += static_cast<std::size_t>(got);
-  }
-  content.resize(filled);
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got == 0) return content;
-    if (got < 0 && errno != EINTR) return system_failure();
-    if (got > 0) content.append(chunk, static_cast<std::size_t>(got));
-    if (content.size() > kLargestReadableFile) return fail(std::generic_category().message(EFBIG));
-  }
+  return read_to_end(*file, kLargestReadableFile);
 }
 
 Result<void> write_whole_file(const std::string& path, std::string_view bytes) {
