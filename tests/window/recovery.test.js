@@ -214,3 +214,26 @@ test("a second window neither offers nor removes the copy of a window that still
   const restored = await restoreOffered(env);
   assert.equal(restored.title, "Pierwsze okno");
 });
+
+test("with the state home a file, saves and loads report no failure of the copy", async () => {
+  const home = scratchDir("orvelle-state-");
+  const notAFolder = join(home, "plik");
+  writeFileSync(notAFolder, "not a folder");
+  const editor = await openEditor({ env: { XDG_STATE_HOME: notAFolder } });
+  try {
+    // The host answers in order: once it has answered one more call, the
+    // page has its answer to the discard that the operation asked for.
+    const recoveryNotice = () =>
+      editor.run(`await window.__HOST_BRIDGE__.invoke('read_recovery_copy', {});
+        const notice = document.getElementById('recovery-notice');
+        return notice.hidden ? null : document.getElementById('recovery-notice-text').textContent;`);
+    editor.answerDialog(join(home, "projekt.json"));
+    assert.match(await editor.clickForStatus("#save-project-button"), /^Projekt zapisano do /);
+    assert.equal(await recoveryNotice(), null);
+    editor.answerDialog(join(home, "projekt.json"));
+    assert.match(await editor.clickForStatus("#load-project-button"), /^Projekt został wczytany\./);
+    assert.equal(await recoveryNotice(), null);
+  } finally {
+    await editor.close();
+  }
+});
