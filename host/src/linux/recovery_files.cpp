@@ -14,9 +14,9 @@
 #include <set>
 #include <vector>
 
-#include "linux/file_descriptor.hpp"
 #include "linux/regular_file.hpp"
 #include "system/file_access.hpp"
+#include "system/file_descriptor.hpp"
 
 namespace orvelle {
 namespace {

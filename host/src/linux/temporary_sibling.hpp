@@ -3,7 +3,7 @@
 #include <string>
 #include <variant>
 
-#include "linux/file_descriptor.hpp"
+#include "system/file_descriptor.hpp"
 
 namespace orvelle {
 
