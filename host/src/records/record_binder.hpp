@@ -75,6 +75,9 @@ consteval Shape shape_for() {
   } else if constexpr (std::is_same_v<Value, bool>) {
     return Shape::Bool;
   } else {
+    // json/out_of_range_numbers.hpp rewrites numbers beyond 1e300 before a
+    // second pass, which only a member that takes a float could tell.
+    static_assert(!std::is_floating_point_v<Value>, "no record member takes a float");
     static_assert(std::is_same_v<Value, std::uint8_t>, "the reader has no shape for this member type");
     return Shape::U8;
   }
