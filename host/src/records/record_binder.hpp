@@ -128,12 +128,18 @@ const BoundRecord& bound_record() {
 // same name may still replace it.
 class Binder {
  public:
-  // Binds the whole text, `text_size` bytes, as the record `root`.
+  // Binds the whole text, `text_size` bytes, as the record `root` at
+  // `target`, which starts afresh.
   Binder(const BoundRecord& root, void* target, std::size_t text_size)
-      : root_{Shape::Record, &root, target}, text_size_(text_size) {}
-  // Binds member `key` of the top-level object as the record `root`.
+      : root_{Shape::Record, &root, target}, text_size_(text_size) {
+    root.reset(target);
+  }
+  // Binds member `key` of the top-level object as the record `root` at
+  // `target`, which starts afresh.
   Binder(const BoundRecord& root, void* target, std::size_t text_size, std::string_view key)
-      : root_{Shape::Record, &root, target}, text_size_(text_size), key_(key), argument_mode_(true) {}
+      : root_{Shape::Record, &root, target}, text_size_(text_size), key_(key), argument_mode_(true) {
+    root.reset(target);
+  }
 
   // Why the whole text was refused (empty when the parser refused it).
   const std::string& failure() const { return failure_; }
@@ -176,8 +182,6 @@ class Binder {
   bool StartArray() { return start(true); }
   bool EndObject(rapidjson::SizeType) { return end(); }
   bool EndArray(rapidjson::SizeType) { return end(); }
-  // The text is read again from its start: back to a fresh record.
-  void restart();
 
  private:
   static constexpr std::size_t kNoMember = 99;
