@@ -1,14 +1,16 @@
 // The recovery copy in the real app: work typed before a kill -9 or before the
-// window is closed is offered at the next start, and a damaged copy is set
-// aside and reported once. Each test has a state directory of its own.
+// window is closed is offered at the next start, a damaged copy is set aside
+// and reported once, and a window leaves the copy of another that still runs
+// alone. Each test has a state directory of its own.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, readFileSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { buildDir, openEditor, scratchDir } from "./support/editor-window.js";
 import { killProcessTree } from "./support/process-tree.js";
+import { leftCopyPath, recoveryCopies } from "./support/recovery-copies.js";
 import { xdotool } from "./support/x-windows.js";
 
 const offerPattern = /^Znaleziono niezapisany projekt z \d{2}\.\d{2}\.\d{4} \d{2}:\d{2}\.$/;
@@ -19,9 +21,10 @@ function stateEnv() {
 }
 
 async function waitForCopy(dir, text, attempts = 100) {
-  const file = join(dir, "recovery.json");
   for (let attempt = 0; attempt < attempts; attempt++) {
-    if (existsSync(file) && readFileSync(file, "utf8").includes(text)) return;
+    const copies = recoveryCopies(dir);
+    const holding = copies.find((copy) => readFileSync(copy, "utf8").includes(text));
+    if (holding) return holding;
     await delay(100);
   }
   throw new Error(`no recovery copy holding ${text}`);
@@ -129,7 +132,7 @@ test("a damaged copy is set aside, reported once, and never offered", async () =
   const { env, dir } = stateEnv();
   mkdirSync(dir, { recursive: true });
   const damaged = '{"metadata": {"title": "urwany';
-  writeFileSync(join(dir, "recovery.json"), damaged);
+  writeFileSync(leftCopyPath(dir), damaged);
 
   const first = await openEditor({ env });
   try {
@@ -138,8 +141,9 @@ test("a damaged copy is set aside, reported once, and never offered", async () =
       text: document.getElementById('recovery-notice-text').textContent,
       choice: !document.getElementById('recovery-choice').hidden,
     };`);
-    const [aside] = readdirSync(dir);
+    const [aside] = readdirSync(dir).filter((name) => name.startsWith("recovery-damaged-"));
     assert.match(aside, /^recovery-damaged-\d+\.json$/);
+    assert.deepEqual(recoveryCopies(dir), []);
     assert.deepEqual(reported, {
       text: `Kopia odzyskiwania była uszkodzona i została odłożona jako ${join(dir, aside)}.`,
       choice: false,
@@ -155,5 +159,79 @@ test("a damaged copy is set aside, reported once, and never offered", async () =
     assert.equal(await second.run(`return document.getElementById('recovery-notice').hidden;`), true);
   } finally {
     await second.close();
+  }
+});
+
+async function setTitle(editor, title) {
+  await editor.run(
+    `const field = document.getElementById('document-title');
+     field.value = args[0];
+     field.dispatchEvent(new InputEvent('input', { bubbles: true }));
+     return true;`,
+    title,
+  );
+}
+
+test("a second window neither offers nor removes the copy of a window that still runs", async () => {
+  const { env, dir } = stateEnv();
+  const first = await openEditor({ env });
+  let second;
+  try {
+    await setTitle(first, "Pierwsze okno");
+    const firstCopy = await waitForCopy(dir, "Pierwsze okno");
+    // An older copy, damaged, that the second window sets aside as it starts:
+    // its report shows that the start's look for copies is over.
+    writeFileSync(leftCopyPath(dir), "{");
+    const anHourAgo = new Date(Date.now() - 3_600_000);
+    utimesSync(leftCopyPath(dir), anHourAgo, anHourAgo);
+
+    second = await openEditor({ env });
+    const notice = await second.waitFor(`
+      const notice = document.getElementById('recovery-notice');
+      return !notice.hidden && document.getElementById('recovery-notice-text').textContent;`);
+    assert.match(notice, /^Kopia odzyskiwania była uszkodzona/);
+    await setTitle(second, "Drugie okno");
+    const secondCopy = await waitForCopy(dir, "Drugie okno");
+    assert.notEqual(secondCopy, firstCopy);
+    // Over unsaved work the first new project keeps the copy, the second removes it.
+    await second.clickForStatus("#new-project-button");
+    await second.clickForStatus("#new-project-button");
+    for (let attempt = 0; existsSync(secondCopy); attempt++) {
+      assert.ok(attempt < 100, "the second window's copy stays");
+      await delay(100);
+    }
+    assert.deepEqual(recoveryCopies(dir), [firstCopy]);
+    assert.match(readFileSync(firstCopy, "utf8"), /Pierwsze okno/);
+
+    const window = await first.window();
+    killProcessTree(Number(xdotool("getwindowpid", window.id).trim()));
+  } finally {
+    await first.close();
+    await second?.close();
+  }
+  const restored = await restoreOffered(env);
+  assert.equal(restored.title, "Pierwsze okno");
+});
+
+test("with the state home a file, saves and loads report no failure of the copy", async () => {
+  const home = scratchDir("orvelle-state-");
+  const notAFolder = join(home, "plik");
+  writeFileSync(notAFolder, "not a folder");
+  const editor = await openEditor({ env: { XDG_STATE_HOME: notAFolder } });
+  try {
+    // The host answers in order: once it has answered one more call, the
+    // page has its answer to the discard that the operation asked for.
+    const recoveryNotice = () =>
+      editor.run(`await window.__HOST_BRIDGE__.invoke('read_recovery_copy', {});
+        const notice = document.getElementById('recovery-notice');
+        return notice.hidden ? null : document.getElementById('recovery-notice-text').textContent;`);
+    editor.answerDialog(join(home, "projekt.json"));
+    assert.match(await editor.clickForStatus("#save-project-button"), /^Projekt zapisano do /);
+    assert.equal(await recoveryNotice(), null);
+    editor.answerDialog(join(home, "projekt.json"));
+    assert.match(await editor.clickForStatus("#load-project-button"), /^Projekt został wczytany\./);
+    assert.equal(await recoveryNotice(), null);
+  } finally {
+    await editor.close();
   }
 });

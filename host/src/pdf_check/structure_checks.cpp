@@ -19,7 +19,8 @@ std::vector<std::size_t> elements_of_type(const Elements& elements, std::string_
   return found;
 }
 
-// Elements are stored parents first, each subtree in one run after its root.
+// Every element below `root`, depth first in document order, found by following
+// the children lists, so whatever order the elements are stored in.
 std::vector<std::size_t> descendants(const Elements& elements, std::size_t root) {
   std::vector<std::size_t> found;
   std::vector<std::size_t> pending(elements[root].children.rbegin(), elements[root].children.rend());
