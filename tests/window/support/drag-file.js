@@ -6,8 +6,12 @@ import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
+import { setTimeout as delay } from "node:timers/promises";
 import { buildDir } from "./editor-window.js";
 import { findWindow, moveWindow, xdotool } from "./x-windows.js";
+
+// No stage of a drag takes a minute; one that does has gone wrong.
+const kStageLimitMs = 60_000;
 
 // The lines the drag source has said, and a wait for one of them.
 function listenTo(source) {
@@ -15,9 +19,21 @@ function listenTo(source) {
   const lines = createInterface({ input: source.stdout });
   lines.on("line", (line) => said.push(line));
   return async (wanted) => {
-    while (!said.includes(wanted)) {
-      const [line] = await Promise.race([once(lines, "line"), once(source, "exit").then(() => [null])]);
-      if (line === null) throw new Error(`the drag source ended before saying ${wanted}`);
+    const giveUp = new AbortController();
+    const givenUp = delay(kStageLimitMs, ["given up"], { signal: giveUp.signal }).catch(() => []);
+    try {
+      while (!said.includes(wanted)) {
+        const [line] = await Promise.race([
+          once(lines, "line"),
+          once(source, "exit").then(() => ["ended"]),
+          givenUp,
+        ]);
+        if (line === "ended" || line === "given up") {
+          throw new Error(`the drag source ${line} before saying ${wanted}; it said: ${said.join(" ")}`);
+        }
+      }
+    } finally {
+      giveUp.abort();
     }
   };
 }
@@ -41,8 +57,9 @@ export async function dragFileOnto(editor, file, [pageX, pageY]) {
   });
   const heard = listenTo(source);
   try {
-    await moveWindow("^drag-source$", 1420, 600);
-    const from = await findWindow("^drag-source$");
+    // By its process: the window of a source just ended can still be listed.
+    await moveWindow("^drag-source$", 1420, 600, { pid: source.pid });
+    const from = await findWindow("^drag-source$", { pid: source.pid });
     const start = [from.x + Math.round(from.width / 2), from.y + Math.round(from.height / 2)];
     const window = await editor.window();
     const end = [window.x + pageX, window.y + pageY];
@@ -56,6 +73,8 @@ export async function dragFileOnto(editor, file, [pageX, pageY]) {
     xdotool("mouseup", 1);
     await heard("end");
   } finally {
+    const ended = once(source, "exit");
     source.kill();
+    await ended;
   }
 }
