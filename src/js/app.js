@@ -1082,7 +1082,7 @@ function putBackBlock(step, focusOf) {
 
 function historyChanged() {
   showHistoryState();
-  recoveryCopy.schedule();
+  recoveryCopy.follow();
 }
 
 function showHistoryState() {
