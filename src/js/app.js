@@ -10,6 +10,7 @@ import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
+import { createStatusLine } from "./status-line.js";
 import { validateProject } from "./validator.js";
 import {
   browseImageFile,
@@ -112,11 +113,14 @@ function fillMetadataForm() {
 // ---------------------------------------------------------------------------
 // Status line and announcements
 
+const statusLine = createStatusLine({
+  line: elements.statusMessage,
+  whole: document.getElementById("status-whole"),
+  wholeText: document.getElementById("status-whole-text"),
+});
+
 function setStatus(message, isError = false) {
-  const status = elements.statusMessage;
-  status.textContent = message;
-  status.style.background = isError ? "var(--danger-soft)" : "var(--success-soft)";
-  status.style.color = isError ? "var(--danger)" : "inherit";
+  statusLine.show(message, isError);
 }
 
 function announceBlockCount() {
@@ -467,11 +471,19 @@ async function exportPdfDocument() {
     const css = await fetchPrintStylesheet();
     const payload = { html, css, documentTitle: title, pdfUa, pdfForms: false, project: exported };
     const response = await exportPdf(payload);
-    setStatus(response.message);
+    setStatus(exportedStatus(response));
     showExportCheck(response.pdfCheck, exported);
   } catch (failure) {
     setStatus(`Nie udało się wyeksportować PDF: ${describeFailure(failure)}`, true);
   }
+}
+
+// The host's message as it is, and where Prince was not found, a word that the
+// built-in renderer made the file.
+function exportedStatus(response) {
+  return response.renderer === "chromium"
+    ? `${response.message} Nie znaleziono programu Prince, więc PDF utworzył wbudowany renderer (Chromium).`
+    : response.message;
 }
 
 // An error page must never travel to the renderer as if it were the stylesheet.
@@ -1070,7 +1082,7 @@ function putBackBlock(step, focusOf) {
 
 function historyChanged() {
   showHistoryState();
-  recoveryCopy.schedule();
+  recoveryCopy.follow();
 }
 
 function showHistoryState() {

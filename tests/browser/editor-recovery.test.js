@@ -190,6 +190,7 @@ describe("recovery copy in the page", () => {
     assert.deepEqual(await commandsOf(page), [
       "read_recovery_copy",
       "discard_recovery_copy",
+      "read_recovery_copy",
       "store_recovery_copy",
     ]);
     assert.equal((await recoveryCalls(page)).at(-1).args.project.metadata.title, "Nowy");

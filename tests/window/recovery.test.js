@@ -235,3 +235,93 @@ test("with the state home a file, saves and loads report no failure of the copy"
     await editor.close();
   }
 });
+
+// The notice once the page has had the host's answer to its look for copies
+// at start: the host answers in order, so one more call answered means the
+// page's own was.
+function noticeAfterStart(editor) {
+  return editor.run(`await window.__HOST_BRIDGE__.invoke('read_recovery_copy', {});
+    const notice = document.getElementById('recovery-notice');
+    return notice.hidden ? null : document.getElementById('recovery-notice-text').textContent;`);
+}
+
+function appPid(window) {
+  return Number(xdotool("getwindowpid", window.id).trim());
+}
+
+test("typing undone to the last change before a kill -9 leaves nothing to offer", async () => {
+  const { env, dir } = stateEnv();
+  const editor = await openEditor({ env });
+  try {
+    await setTitle(editor, "Cofniete");
+    await waitForCopy(dir, "Cofniete");
+    await editor.run(`const undo = document.getElementById('undo-button');
+      while (!undo.disabled) undo.click();
+      return document.getElementById('document-title').value;`);
+    for (let attempt = 0; recoveryCopies(dir).length > 0; attempt++) {
+      assert.ok(attempt < 100, "the copy of the undone text stays");
+      await delay(100);
+    }
+    killProcessTree(appPid(await editor.window()));
+  } finally {
+    await editor.close();
+  }
+  const next = await openEditor({ env });
+  try {
+    assert.equal(await noticeAfterStart(next), null);
+  } finally {
+    await next.close();
+  }
+});
+
+test("copies of several killed windows are offered newest first, one after another", async () => {
+  const { env, dir } = stateEnv();
+  const titles = ["Okno pierwsze", "Okno drugie", "Okno trzecie"];
+  const killed = [];
+  for (const title of titles) killed.push(await openEditor({ env }));
+  try {
+    // One after another, so that each copy is newer than the one before.
+    for (const [index, title] of titles.entries()) {
+      await setTitle(killed[index], title);
+      await waitForCopy(dir, title);
+    }
+    for (const editor of killed) killProcessTree(appPid(await editor.window()));
+  } finally {
+    for (const editor of killed) await editor.close();
+  }
+  assert.equal(recoveryCopies(dir).length, 3);
+
+  const offeredTitle = (editor) =>
+    editor.run(`document.getElementById('restore-recovery-button').click();
+      return document.getElementById('document-title').value;`);
+  const offerShown = (editor) =>
+    editor.waitFor(`const notice = document.getElementById('recovery-notice');
+      const text = document.getElementById('recovery-notice-text').textContent;
+      return !notice.hidden && !document.getElementById('recovery-choice').hidden && text;`);
+
+  // The newest is offered first; the others wait for a window of their own.
+  const fourth = await openEditor({ env });
+  let fifth;
+  try {
+    assert.match(await offerShown(fourth), offerPattern);
+    assert.equal(await offeredTitle(fourth), "Okno trzecie");
+    assert.equal(
+      await fourth.run(`return document.getElementById('recovery-notice-text').textContent;`),
+      "Czekają jeszcze 2 niezapisane projekty. Zostaną zaproponowane w nowym oknie programu.",
+    );
+
+    // A window started beside it offers the next; turned down, the last.
+    fifth = await openEditor({ env });
+    assert.match(await offerShown(fifth), offerPattern);
+    await fifth.run(`document.getElementById('discard-recovery-button').click(); return true;`);
+    assert.match(await offerShown(fifth), offerPattern);
+    assert.equal(await offeredTitle(fifth), "Okno pierwsze");
+    assert.equal(await fifth.run(`return document.getElementById('recovery-notice').hidden;`), true);
+    // The copy turned down is gone; the two restored are their windows' own.
+    const kept = recoveryCopies(dir).map((copy) => JSON.parse(readFileSync(copy, "utf8")).metadata.title);
+    assert.deepEqual(kept.sort(), ["Okno pierwsze", "Okno trzecie"]);
+  } finally {
+    await fourth.close();
+    await fifth?.close();
+  }
+});
