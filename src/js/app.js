@@ -1082,7 +1082,7 @@ function putBackBlock(step, focusOf) {
 
 function historyChanged() {
   showHistoryState();
-  recoveryCopy.schedule();
+  recoveryCopy.follow();
 }
 
 function showHistoryState() {
@@ -1241,4 +1241,8 @@ registerHandlers();
 fillMetadataForm();
 syncAndRender(false);
 showHistoryState();
-recoveryCopy.offer();
+// The start ends when the read of a copy left by an earlier run has settled;
+// the mark tells whoever drives the page (the tests) that it takes keys now.
+recoveryCopy.offer().finally(() => {
+  document.documentElement.dataset.recoveryRead = "settled";
+});
