@@ -1,6 +1,6 @@
 // The editor page's controller and its block forms. The page owns the one open
 // project; every change is written into it in place, then the validation area and
-// the preview are regenerated from the whole project. Nothing is cached.
+// the preview are regenerated from the whole project.
 
 import { createAdvisoryList } from "./advisory-list.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
@@ -8,6 +8,7 @@ import { createHistory } from "./history.js";
 import { generateHtmlDocument } from "./html-generator.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
+import { createPreviewFrame } from "./preview-frame.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
 import { validateProject } from "./validator.js";
@@ -55,6 +56,7 @@ const recoveryCopy = createRecoveryCopy({
   hasUnsavedChanges: changeHistory.hasUnsavedChanges,
   describeFailure,
 });
+const previewFrame = createPreviewFrame(elements.previewFrame);
 const advisoryList = createAdvisoryList({
   section: document.getElementById("advisory-section"),
   list: document.getElementById("advisory-list"),
@@ -199,70 +201,13 @@ function issueList(issues) {
 // Preview: the source text and the rendered frame
 
 // Nothing here reads or sets the source area's own scroll position: Chromium and
-// WebKit both keep it when a text area's value is replaced.
+// WebKit both keep it when a text area's value is replaced. The source area
+// follows every keystroke; the frame loads the latest document it can.
 function updatePreview() {
   const html = generateHtmlDocument(project, printCssPath);
-  keepFrameScrollForReload();
   elements.previewSource.value = html;
-  elements.previewFrame.srcdoc = html;
+  previewFrame.show(html);
   return html;
-}
-
-// Every srcdoc change reloads the frame at the top. The position is taken before
-// the reload and put back once the new document has loaded. While a reload is
-// still under way the frame shows no real position yet, so the one taken before
-// it stays the one to restore.
-let frameScrollToRestore = null;
-
-function keepFrameScrollForReload() {
-  frameScrollToRestore ??= currentFrameScroll();
-}
-
-function restoreFrameScroll() {
-  const position = frameScrollToRestore;
-  frameScrollToRestore = null;
-  if (position) {
-    sameOriginFrameView()?.scrollTo(position.x, position.y);
-    frameScrollNoted = position;
-  }
-}
-
-// Reading the frame's position makes the engine lay out the whole editor first;
-// inside a keystroke that is the largest part of the work on a long project. A
-// user scrolls the frame only with the pointer over it or the focus inside it,
-// so the position is read live then, and otherwise the one noted when the
-// pointer left the frame or the focus came back to the editor still holds.
-// (The frame's own scroll events, or focus and blur on the frame element, would
-// be simpler, but WebKit delivers none of them to the editor from a frame that
-// may run no script.)
-let frameScrollNoted = { x: 0, y: 0 };
-let pointerOverFrame = false;
-
-function currentFrameScroll() {
-  const frameMayHaveScrolled = pointerOverFrame || document.activeElement === elements.previewFrame;
-  return frameMayHaveScrolled ? readFrameScroll() : frameScrollNoted;
-}
-
-function noteFrameScroll() {
-  frameScrollNoted = readFrameScroll();
-}
-
-function trackFramePointer(event) {
-  pointerOverFrame = event.type === "pointerenter";
-  if (!pointerOverFrame) {
-    noteFrameScroll();
-  }
-}
-
-// A link followed inside the preview can show a page of another origin, whose
-// position can be neither read nor set; contentDocument is null then.
-function sameOriginFrameView() {
-  return elements.previewFrame.contentDocument?.defaultView ?? null;
-}
-
-function readFrameScroll() {
-  const view = sameOriginFrameView();
-  return view ? { x: view.scrollX, y: view.scrollY } : { x: 0, y: 0 };
 }
 
 // ---------------------------------------------------------------------------
@@ -1206,10 +1151,6 @@ function registerHandlers() {
   }
   elements.blocksList.addEventListener("click", handleBlockListClick);
   elements.metadataForm.addEventListener("input", handleMetadataInput);
-  elements.previewFrame.addEventListener("load", restoreFrameScroll);
-  elements.previewFrame.addEventListener("pointerenter", trackFramePointer);
-  elements.previewFrame.addEventListener("pointerleave", trackFramePointer);
-  document.addEventListener("focusin", noteFrameScroll);
   document.addEventListener("keydown", shortcutHandlers.handleShortcut, true);
   document.addEventListener("beforeinput", shortcutHandlers.handleHistoryInput, true);
   document.addEventListener("orvelle:window-closing", recoveryCopy.answerWindowClosing);
