@@ -1,17 +1,17 @@
 // The editor page's controller and its block forms. The page owns the one open
 // project; every change is written into it in place, then the validation area and
-// the preview are regenerated from the whole project.
+// the preview are regenerated from the whole project, from the pieces that the
+// block cache keeps for each block that did not change.
 
 import { createAdvisoryList } from "./advisory-list.js";
+import { createBlockCache } from "./block-cache.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
-import { generateHtmlDocument } from "./html-generator.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { createPreviewFrame } from "./preview-frame.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
-import { validateProject } from "./validator.js";
 import {
   browseImageFile,
   discardRecoveryCopy,
@@ -44,6 +44,9 @@ const elements = {
 };
 
 let project = createDefaultProject();
+// Every value written into a block in place goes through writeField, which
+// tells the cache; blocks replaced, added, moved or removed need no telling.
+const blockCache = createBlockCache();
 const changeHistory = createHistory({ onChange: historyChanged });
 const recoveryCopy = createRecoveryCopy({
   host: { store: storeRecoveryCopy, read: readRecoveryCopy, discard: discardRecoveryCopy },
@@ -63,6 +66,7 @@ const advisoryList = createAdvisoryList({
   blocksList: elements.blocksList,
   fallbackFocus: elements.validationSummary,
   currentProject: () => project,
+  review: blockCache.review,
   controlId,
 });
 
@@ -164,7 +168,7 @@ function buildCard(block, index, count) {
 // Validation area
 
 function renderValidation() {
-  const result = validateProject(project);
+  const result = blockCache.validate(project);
   const issues = [...result.errors, ...result.warnings];
   const summary = elements.validationSummary;
   summary.className = "validation-summary";
@@ -204,7 +208,7 @@ function issueList(issues) {
 // WebKit both keep it when a text area's value is replaced. The source area
 // follows every keystroke; the frame loads the latest document it can.
 function updatePreview() {
-  const html = generateHtmlDocument(project, printCssPath);
+  const html = blockCache.generate(project, printCssPath);
   elements.previewSource.value = html;
   previewFrame.show(html);
   return html;
@@ -377,7 +381,10 @@ function replaceProject(replacement) {
   syncAndRender();
 }
 
+// What leaves the editor as a file is made from the project alone, never from
+// kept pieces.
 async function saveHtmlDocument() {
+  blockCache.forgetAll();
   const html = updatePreview();
   try {
     const response = await saveExampleHtml({ html, suggestedFileName: "export.html" });
@@ -387,8 +394,10 @@ async function saveHtmlDocument() {
   }
 }
 
+// Checked and made from the project alone, as for saving the HTML.
 function ensureValidBeforeExport() {
   syncMetadataFromForm();
+  blockCache.forgetAll();
   const result = renderValidation();
   if (!result.valid) {
     setStatus("Eksport zatrzymany. Popraw błędy walidacji.", true);
@@ -887,11 +896,19 @@ function writePath(owner, path, value) {
   readPath(owner, path.slice(0, -1))[path.at(-1)] = value;
 }
 
+function writeField(index, path, value) {
+  const owner = fieldOwner(index);
+  writePath(owner, path, value);
+  if (index !== null) {
+    blockCache.forgetBlock(owner);
+  }
+}
+
 // Writes one value of a block and keeps the change. O(1): it runs on every keystroke.
 function changeField({ index, path, value, control, typing = false, announce = false }) {
   const owner = fieldOwner(index);
   const before = readPath(owner, path);
-  writePath(owner, path, value);
+  writeField(index, path, value);
   changeHistory.noteFieldChange({
     index,
     path,
@@ -954,10 +971,9 @@ const stepAppliers = {
     return cardTitle(direction === "undo" ? step.index : step.target);
   },
   table: (step, direction) => {
-    Object.assign(
-      project.blocks[step.index],
-      structuredClone(direction === "undo" ? step.before : step.after),
-    );
+    const table = project.blocks[step.index];
+    Object.assign(table, structuredClone(direction === "undo" ? step.before : step.after));
+    blockCache.forgetBlock(table);
     syncAndRender();
     return cardTitle(step.index);
   },
@@ -971,7 +987,7 @@ const stepAppliers = {
 
 function applyFieldStep(step, direction) {
   const value = direction === "undo" ? step.before : step.after;
-  writePath(fieldOwner(step.index), step.path, structuredClone(value));
+  writeField(step.index, step.path, structuredClone(value));
   const control = fieldControl(step);
   if (step.index === null) {
     fillMetadataForm();
