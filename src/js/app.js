@@ -458,6 +458,7 @@ function focusBlockCard(blockId) {
     return;
   }
   card.tabIndex = -1;
+  layOutCardsAround(card);
   card.scrollIntoView({ block: "start" });
   card.focus();
 }
@@ -1087,8 +1088,30 @@ function focusInView(element) {
   if (!element) {
     return;
   }
+  layOutCardsAround(element);
   element.focus({ preventScroll: true });
   element.scrollIntoView({ block: "nearest" });
+}
+
+// Cards off screen stand at an estimated height until they are first drawn,
+// which happens only at the next frame; cards that a scroll brings on screen
+// would then take their real height and push the focused element away. So
+// the cards that can share the window with the focused one are laid out now.
+// A card whose height is known keeps it for as long as it stands.
+const shortestCardHeight = 150;
+
+function layOutCardsAround(element) {
+  const card = element.closest("#blocks-list > li");
+  if (!card) {
+    return;
+  }
+  const cards = elements.blocksList.children;
+  const position = Array.prototype.indexOf.call(cards, card);
+  const reach = Math.ceil(window.innerHeight / shortestCardHeight);
+  const last = Math.min(cards.length - 1, position + reach);
+  for (let index = Math.max(0, position - reach); index <= last; index += 1) {
+    cards[index].firstElementChild.style.contentVisibility = "visible";
+  }
 }
 
 function focusFirstFieldOfCard(index) {
