@@ -12,6 +12,7 @@ import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { createPreviewFrame } from "./preview-frame.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
+import { createStatusLine } from "./status-line.js";
 import {
   browseImageFile,
   discardRecoveryCopy,
@@ -118,11 +119,14 @@ function fillMetadataForm() {
 // ---------------------------------------------------------------------------
 // Status line and announcements
 
+const statusLine = createStatusLine({
+  line: elements.statusMessage,
+  whole: document.getElementById("status-whole"),
+  wholeText: document.getElementById("status-whole-text"),
+});
+
 function setStatus(message, isError = false) {
-  const status = elements.statusMessage;
-  status.textContent = message;
-  status.style.background = isError ? "var(--danger-soft)" : "var(--success-soft)";
-  status.style.color = isError ? "var(--danger)" : "inherit";
+  statusLine.show(message, isError);
 }
 
 function announceBlockCount() {
@@ -421,11 +425,19 @@ async function exportPdfDocument() {
     const css = await fetchPrintStylesheet();
     const payload = { html, css, documentTitle: title, pdfUa, pdfForms: false, project: exported };
     const response = await exportPdf(payload);
-    setStatus(response.message);
+    setStatus(exportedStatus(response));
     showExportCheck(response.pdfCheck, exported);
   } catch (failure) {
     setStatus(`Nie udało się wyeksportować PDF: ${describeFailure(failure)}`, true);
   }
+}
+
+// The host's message as it is, and where Prince was not found, a word that the
+// built-in renderer made the file.
+function exportedStatus(response) {
+  return response.renderer === "chromium"
+    ? `${response.message} Nie znaleziono programu Prince, więc PDF utworzył wbudowany renderer (Chromium).`
+    : response.message;
 }
 
 // An error page must never travel to the renderer as if it were the stylesheet.
@@ -1032,7 +1044,7 @@ function putBackBlock(step, focusOf) {
 
 function historyChanged() {
   showHistoryState();
-  recoveryCopy.schedule();
+  recoveryCopy.follow();
 }
 
 function showHistoryState() {
@@ -1209,4 +1221,8 @@ registerHandlers();
 fillMetadataForm();
 syncAndRender(false);
 showHistoryState();
-recoveryCopy.offer();
+// The start ends when the read of a copy left by an earlier run has settled;
+// the mark tells whoever drives the page (the tests) that it takes keys now.
+recoveryCopy.offer().finally(() => {
+  document.documentElement.dataset.recoveryRead = "settled";
+});

@@ -5,7 +5,6 @@
 
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { setTimeout as delay } from "node:timers/promises";
 import {
   answerNext,
   bridgeCalls,
@@ -178,6 +177,8 @@ describe("history of the project", () => {
   let browser;
   before(async () => {
     browser = await launchEditorBrowser({ viewport: { width: 1400, height: 700 } });
+    // Typing pauses pass on a clock that the tests move on.
+    await browser.context.clock.install();
   });
   after(async () => {
     await browser?.close();
@@ -241,7 +242,7 @@ describe("history of the project", () => {
     const { page } = await openEditor(browser);
     const title = page.locator("#document-title");
     await typeInto(page, title, "Raport");
-    await delay(1500);
+    await page.clock.runFor(1500);
     await typeInto(page, title, " roczny");
     await typeInto(page, page.locator("#document-author"), "Ewa");
     await typeInto(page, title, " 2026");
