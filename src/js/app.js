@@ -1,17 +1,18 @@
 // The editor page's controller and its block forms. The page owns the one open
 // project; every change is written into it in place, then the validation area and
-// the preview are regenerated from the whole project. Nothing is cached.
+// the preview are regenerated from the whole project, from the pieces that the
+// block cache keeps for each block that did not change.
 
 import { createAdvisoryList } from "./advisory-list.js";
+import { createBlockCache } from "./block-cache.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
-import { generateHtmlDocument } from "./html-generator.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
+import { createPreviewFrame } from "./preview-frame.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
 import { createStatusLine } from "./status-line.js";
-import { validateProject } from "./validator.js";
 import {
   browseImageFile,
   discardRecoveryCopy,
@@ -44,6 +45,9 @@ const elements = {
 };
 
 let project = createDefaultProject();
+// Every value written into a block in place goes through writeField, which
+// tells the cache; blocks replaced, added, moved or removed need no telling.
+const blockCache = createBlockCache();
 const changeHistory = createHistory({ onChange: historyChanged });
 const recoveryCopy = createRecoveryCopy({
   host: { store: storeRecoveryCopy, read: readRecoveryCopy, discard: discardRecoveryCopy },
@@ -56,12 +60,14 @@ const recoveryCopy = createRecoveryCopy({
   hasUnsavedChanges: changeHistory.hasUnsavedChanges,
   describeFailure,
 });
+const previewFrame = createPreviewFrame(elements.previewFrame);
 const advisoryList = createAdvisoryList({
   section: document.getElementById("advisory-section"),
   list: document.getElementById("advisory-list"),
   blocksList: elements.blocksList,
   fallbackFocus: elements.validationSummary,
   currentProject: () => project,
+  review: blockCache.review,
   controlId,
 });
 
@@ -166,7 +172,7 @@ function buildCard(block, index, count) {
 // Validation area
 
 function renderValidation() {
-  const result = validateProject(project);
+  const result = blockCache.validate(project);
   const issues = [...result.errors, ...result.warnings];
   const summary = elements.validationSummary;
   summary.className = "validation-summary";
@@ -203,70 +209,13 @@ function issueList(issues) {
 // Preview: the source text and the rendered frame
 
 // Nothing here reads or sets the source area's own scroll position: Chromium and
-// WebKit both keep it when a text area's value is replaced.
+// WebKit both keep it when a text area's value is replaced. The source area
+// follows every keystroke; the frame loads the latest document it can.
 function updatePreview() {
-  const html = generateHtmlDocument(project, printCssPath);
-  keepFrameScrollForReload();
+  const html = blockCache.generate(project, printCssPath);
   elements.previewSource.value = html;
-  elements.previewFrame.srcdoc = html;
+  previewFrame.show(html);
   return html;
-}
-
-// Every srcdoc change reloads the frame at the top. The position is taken before
-// the reload and put back once the new document has loaded. While a reload is
-// still under way the frame shows no real position yet, so the one taken before
-// it stays the one to restore.
-let frameScrollToRestore = null;
-
-function keepFrameScrollForReload() {
-  frameScrollToRestore ??= currentFrameScroll();
-}
-
-function restoreFrameScroll() {
-  const position = frameScrollToRestore;
-  frameScrollToRestore = null;
-  if (position) {
-    sameOriginFrameView()?.scrollTo(position.x, position.y);
-    frameScrollNoted = position;
-  }
-}
-
-// Reading the frame's position makes the engine lay out the whole editor first;
-// inside a keystroke that is the largest part of the work on a long project. A
-// user scrolls the frame only with the pointer over it or the focus inside it,
-// so the position is read live then, and otherwise the one noted when the
-// pointer left the frame or the focus came back to the editor still holds.
-// (The frame's own scroll events, or focus and blur on the frame element, would
-// be simpler, but WebKit delivers none of them to the editor from a frame that
-// may run no script.)
-let frameScrollNoted = { x: 0, y: 0 };
-let pointerOverFrame = false;
-
-function currentFrameScroll() {
-  const frameMayHaveScrolled = pointerOverFrame || document.activeElement === elements.previewFrame;
-  return frameMayHaveScrolled ? readFrameScroll() : frameScrollNoted;
-}
-
-function noteFrameScroll() {
-  frameScrollNoted = readFrameScroll();
-}
-
-function trackFramePointer(event) {
-  pointerOverFrame = event.type === "pointerenter";
-  if (!pointerOverFrame) {
-    noteFrameScroll();
-  }
-}
-
-// A link followed inside the preview can show a page of another origin, whose
-// position can be neither read nor set; contentDocument is null then.
-function sameOriginFrameView() {
-  return elements.previewFrame.contentDocument?.defaultView ?? null;
-}
-
-function readFrameScroll() {
-  const view = sameOriginFrameView();
-  return view ? { x: view.scrollX, y: view.scrollY } : { x: 0, y: 0 };
 }
 
 // ---------------------------------------------------------------------------
@@ -436,7 +385,10 @@ function replaceProject(replacement) {
   syncAndRender();
 }
 
+// What leaves the editor as a file is made from the project alone, never from
+// kept pieces.
 async function saveHtmlDocument() {
+  blockCache.forgetAll();
   const html = updatePreview();
   try {
     const response = await saveExampleHtml({ html, suggestedFileName: "export.html" });
@@ -446,8 +398,10 @@ async function saveHtmlDocument() {
   }
 }
 
+// Checked and made from the project alone, as for saving the HTML.
 function ensureValidBeforeExport() {
   syncMetadataFromForm();
+  blockCache.forgetAll();
   const result = renderValidation();
   if (!result.valid) {
     setStatus("Eksport zatrzymany. Popraw błędy walidacji.", true);
@@ -516,6 +470,7 @@ function focusBlockCard(blockId) {
     return;
   }
   card.tabIndex = -1;
+  layOutCardsAround(card);
   card.scrollIntoView({ block: "start" });
   card.focus();
 }
@@ -954,11 +909,19 @@ function writePath(owner, path, value) {
   readPath(owner, path.slice(0, -1))[path.at(-1)] = value;
 }
 
+function writeField(index, path, value) {
+  const owner = fieldOwner(index);
+  writePath(owner, path, value);
+  if (index !== null) {
+    blockCache.forgetBlock(owner);
+  }
+}
+
 // Writes one value of a block and keeps the change. O(1): it runs on every keystroke.
 function changeField({ index, path, value, control, typing = false, announce = false }) {
   const owner = fieldOwner(index);
   const before = readPath(owner, path);
-  writePath(owner, path, value);
+  writeField(index, path, value);
   changeHistory.noteFieldChange({
     index,
     path,
@@ -1021,10 +984,9 @@ const stepAppliers = {
     return cardTitle(direction === "undo" ? step.index : step.target);
   },
   table: (step, direction) => {
-    Object.assign(
-      project.blocks[step.index],
-      structuredClone(direction === "undo" ? step.before : step.after),
-    );
+    const table = project.blocks[step.index];
+    Object.assign(table, structuredClone(direction === "undo" ? step.before : step.after));
+    blockCache.forgetBlock(table);
     syncAndRender();
     return cardTitle(step.index);
   },
@@ -1038,7 +1000,7 @@ const stepAppliers = {
 
 function applyFieldStep(step, direction) {
   const value = direction === "undo" ? step.before : step.after;
-  writePath(fieldOwner(step.index), step.path, structuredClone(value));
+  writeField(step.index, step.path, structuredClone(value));
   const control = fieldControl(step);
   if (step.index === null) {
     fillMetadataForm();
@@ -1138,8 +1100,30 @@ function focusInView(element) {
   if (!element) {
     return;
   }
+  layOutCardsAround(element);
   element.focus({ preventScroll: true });
   element.scrollIntoView({ block: "nearest" });
+}
+
+// Cards off screen stand at an estimated height until they are first drawn,
+// which happens only at the next frame; cards that a scroll brings on screen
+// would then take their real height and push the focused element away. So
+// the cards that can share the window with the focused one are laid out now.
+// A card whose height is known keeps it for as long as it stands.
+const shortestCardHeight = 150;
+
+function layOutCardsAround(element) {
+  const card = element.closest("#blocks-list > li");
+  if (!card) {
+    return;
+  }
+  const cards = elements.blocksList.children;
+  const position = Array.prototype.indexOf.call(cards, card);
+  const reach = Math.ceil(window.innerHeight / shortestCardHeight);
+  const last = Math.min(cards.length - 1, position + reach);
+  for (let index = Math.max(0, position - reach); index <= last; index += 1) {
+    cards[index].firstElementChild.style.contentVisibility = "visible";
+  }
 }
 
 function focusFirstFieldOfCard(index) {
@@ -1218,10 +1202,6 @@ function registerHandlers() {
   }
   elements.blocksList.addEventListener("click", handleBlockListClick);
   elements.metadataForm.addEventListener("input", handleMetadataInput);
-  elements.previewFrame.addEventListener("load", restoreFrameScroll);
-  elements.previewFrame.addEventListener("pointerenter", trackFramePointer);
-  elements.previewFrame.addEventListener("pointerleave", trackFramePointer);
-  document.addEventListener("focusin", noteFrameScroll);
   document.addEventListener("keydown", shortcutHandlers.handleShortcut, true);
   document.addEventListener("beforeinput", shortcutHandlers.handleHistoryInput, true);
   document.addEventListener("orvelle:window-closing", recoveryCopy.answerWindowClosing);
