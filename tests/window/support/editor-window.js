@@ -32,10 +32,13 @@ function appProcessOf(dialogDir) {
   throw new Error(`no app process for ${dialogDir}`);
 }
 
-// `env` is added to the app's environment (PATH for a stand-in prince).
+// `env` is added to the app's environment (PATH for a stand-in prince). The
+// app keeps its state (the recovery copy) in a directory of its own unless
+// `env` names one: a copy that another run left would otherwise be offered.
 export async function openEditor({ env = {} } = {}) {
   const dialogDir = scratchDir("orvelle-dialogs-");
   const session = await startSession(join(buildDir, "orvelle-window-test"), {
+    XDG_STATE_HOME: scratchDir("orvelle-state-"),
     ...env,
     ORVELLE_TEST_DIALOG_DIR: dialogDir,
   });
