@@ -11,6 +11,7 @@ import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
 import { validateProject } from "./validator.js";
+import { createWorkBar } from "./work-bar.js";
 import {
   browseImageFile,
   discardRecoveryCopy,
@@ -43,6 +44,11 @@ const elements = {
 };
 
 let project = createDefaultProject();
+const workBar = createWorkBar({
+  bar: document.getElementById("work-bar"),
+  statusMirror: document.getElementById("status-mirror"),
+  statusLine: elements.statusMessage,
+});
 const changeHistory = createHistory({ onChange: historyChanged });
 const recoveryCopy = createRecoveryCopy({
   host: { store: storeRecoveryCopy, read: readRecoveryCopy, discard: discardRecoveryCopy },
@@ -117,6 +123,7 @@ function setStatus(message, isError = false) {
   status.textContent = message;
   status.style.background = isError ? "var(--danger-soft)" : "var(--success-soft)";
   status.style.color = isError ? "var(--danger)" : "inherit";
+  workBar.showStatus(message, isError);
 }
 
 function announceBlockCount() {
