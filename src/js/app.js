@@ -412,9 +412,13 @@ async function loadProject() {
 }
 
 function loadedStatus(removedCount) {
+  return withFormFieldsRemoved("Projekt został wczytany.", removedCount);
+}
+
+function withFormFieldsRemoved(status, removedCount) {
   return removedCount > 0
-    ? `Projekt został wczytany. Usunięto ${removedCount} bloków formularzy z wcześniejszej wersji.`
-    : "Projekt został wczytany.";
+    ? `${status} Usunięto ${removedCount} bloków formularzy z wcześniejszej wersji.`
+    : status;
 }
 
 // Form-field blocks come from an earlier edition of the editor and have no place
@@ -1193,7 +1197,16 @@ function restoreRecoveryCopy() {
   }
   const removedCount = replaceWithLoadedProject(copy.project);
   focusFirstMetadataField();
-  setStatus(loadedStatus(removedCount));
+  setStatus(withFormFieldsRemoved("Przywrócono niezapisany projekt.", removedCount));
+}
+
+// A copy found at start is the first thing to decide on: its offer takes the
+// focus, unless the user has begun somewhere else meanwhile.
+function focusRecoveryOffer() {
+  const restoreButton = document.getElementById("restore-recovery-button");
+  if (restoreButton.closest("[hidden]") === null && document.activeElement === document.body) {
+    restoreButton.focus();
+  }
 }
 
 function discardOfferedRecoveryCopy() {
@@ -1236,4 +1249,4 @@ registerHandlers();
 fillMetadataForm();
 syncAndRender(false);
 showHistoryState();
-recoveryCopy.offer();
+recoveryCopy.offer().then(focusRecoveryOffer);

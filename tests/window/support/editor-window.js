@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { processIds } from "./process-tree.js";
 import { startSession } from "./webdriver.js";
-import { findWindow } from "./x-windows.js";
+import { findWindow, xdotool } from "./x-windows.js";
 
 export const buildDir = process.env.ORVELLE_BUILD_DIR ?? "build";
 export const repoDir = new URL("../../..", import.meta.url).pathname;
@@ -82,6 +82,18 @@ export async function openEditor({ env = {} } = {}) {
          return status.textContent;`,
         selector,
       );
+    },
+    // Presses Tab in the focused window until the focus is on an element that
+    // matches `selector`; fails after `limit` presses.
+    async tabTo(selector, limit = 60) {
+      for (let pressed = 0; pressed < limit; pressed++) {
+        await editor.run(`window.__focusBeforeTab = document.activeElement; return true;`);
+        xdotool("key", "Tab");
+        // Each press is let arrive before the next, or one could pass the element.
+        await editor.waitFor(`return document.activeElement !== window.__focusBeforeTab;`);
+        if (await editor.run(`return document.activeElement.matches(args[0]);`, selector)) return;
+      }
+      throw new Error(`Tab never reached ${selector}`);
     },
     // This editor's window, never another app's that a test before left closing.
     window: () => findWindow("^Orvelle$", { pid: appProcessOf(dialogDir) }),
