@@ -5,6 +5,7 @@
 import { createAdvisoryList } from "./advisory-list.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
+import { focusInContext } from "./focus-in-context.js";
 import { generateHtmlDocument } from "./html-generator.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
@@ -307,7 +308,7 @@ function addBlock(type) {
   project.blocks.push(block);
   changeHistory.recordStep({ kind: "insert", index, block: structuredClone(block) });
   syncAndRender();
-  focusFirstFieldOfCard(index);
+  focusInContext(typingFieldOfCard(index));
   setStatus(`Dodano blok: ${blockLabel(block)}.`);
 }
 
@@ -1011,7 +1012,7 @@ function applyHistoryStep(step, direction, status) {
 const stepAppliers = {
   field: applyFieldStep,
   insert: (step, direction) =>
-    direction === "undo" ? takeOutBlock(step.index) : putBackBlock(step, firstFieldOfCard),
+    direction === "undo" ? takeOutBlock(step.index) : putBackBlock(step, typingFieldOfCard),
   remove: (step, direction) =>
     direction === "undo" ? putBackBlock(step, cardTitle) : takeOutBlock(step.index),
   swap: (step, direction) => {
@@ -1112,6 +1113,17 @@ function firstFieldOfCard(index) {
   );
 }
 
+// Where typing begins in a block: the text of a heading or a paragraph, which
+// their forms put after a selector; the first field of any other.
+const typingFieldSuffixes = { heading: "-text", paragraph: "-text" };
+
+function typingFieldOfCard(index) {
+  const block = project.blocks[index];
+  const suffix = Object.hasOwn(typingFieldSuffixes, block?.type) ? typingFieldSuffixes[block.type] : null;
+  const textField = suffix && cardAt(index)?.querySelector(`#${CSS.escape(controlId(block, suffix))}`);
+  return textField || firstFieldOfCard(index);
+}
+
 // The next card, else the previous one, else the first "Dodaj" button.
 function elementAfterRemoval(index) {
   const count = project.blocks.length;
@@ -1139,10 +1151,6 @@ function focusInView(element) {
   }
   element.focus({ preventScroll: true });
   element.scrollIntoView({ block: "nearest" });
-}
-
-function focusFirstFieldOfCard(index) {
-  focusInView(firstFieldOfCard(index));
 }
 
 function focusAfterRemoval(index) {

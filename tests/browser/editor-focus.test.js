@@ -4,13 +4,31 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import {
+  blockTypes,
   focusInView,
+  focusedFieldInContext,
   focusedPlace,
   launchEditorBrowser,
   loadProject,
   openEditor,
+  previewSource,
   statusLine,
 } from "./support/editor-session.js";
+
+// Where typing begins in a new block of each type: the text of a heading or a
+// paragraph, the first field of any other; with the type's card title.
+const newBlockFocus = {
+  heading: { suffix: "-text", label: "Nagłówek" },
+  paragraph: { suffix: "-text", label: "Akapit" },
+  "bulleted-list": { suffix: "-items", label: "Lista punktowana" },
+  "numbered-list": { suffix: "-items", label: "Lista numerowana" },
+  image: { suffix: "-path", label: "Obraz" },
+  link: { suffix: "-link-type", label: "Łącze" },
+  footnote: { suffix: "-text", label: "Przypis" },
+  table: { suffix: "-caption", label: "Tabela" },
+};
+
+const allInView = { field: true, label: true, title: true };
 
 // Activates a card's button from the keyboard, as its user would.
 async function pressInCard(page, position, action) {
@@ -33,22 +51,23 @@ describe("focus that follows the work", () => {
     await browser?.close();
   });
 
-  it("puts the focus in the first field of a block just added, in view", async () => {
+  it("puts the focus where typing begins in a block just added, with its label and title in view", async () => {
     const { page } = await openEditor(browser);
-    const firstFields = [
-      ["heading", "-level"],
-      ["paragraph", "-align"],
-      ["bulleted-list", "-items"],
-      ["image", "-path"],
-      ["link", "-link-type"],
-      ["footnote", "-text"],
-      ["table", "-caption"],
-    ];
-    for (const [position, [type, suffix]] of firstFields.entries()) {
+    for (const [position, type] of blockTypes.entries()) {
       await page.locator(`[data-add-block="${type}"]`).focus();
       await page.keyboard.press("Enter");
-      assert.equal(await focusedPlace(page), `card ${position + 2} ${suffix}`, type);
-      assert.ok(await focusInView(page), type);
+      assert.equal(await focusedPlace(page), `card ${position + 2} ${newBlockFocus[type].suffix}`, type);
+      assert.deepEqual(await focusedFieldInContext(page), allInView, type);
+    }
+    // Typing goes straight into the text of a new heading or paragraph.
+    for (const [type, text, markup] of [
+      ["heading", "Wyniki", '<h2 style="text-align: left;">Wyniki</h2>'],
+      ["paragraph", "Treść", '<p style="font-size: 11pt; text-align: left;">Treść</p>'],
+    ]) {
+      await page.locator(`[data-add-block="${type}"]`).focus();
+      await page.keyboard.press("Enter");
+      await page.keyboard.type(text);
+      assert.ok((await previewSource(page)).includes(markup), type);
     }
     await page.close();
   });

@@ -65,8 +65,7 @@ test("Ctrl+Z in a block's text area undoes the typing there, then the block just
   xdotool("key", "Return");
   const cards = () => editor.run(`return document.querySelectorAll('#blocks-list > li.block-card').length;`);
   await editor.waitFor(`return document.querySelectorAll('#blocks-list > li.block-card').length === 3;`);
-  assert.match(await editor.run(`return document.activeElement.id;`), /-align$/);
-  xdotool("key", "Tab", "Tab");
+  assert.match(await editor.run(`return document.activeElement.id;`), /-text$/);
   await typeAndWait("Akapit", "Akapit");
   assert.equal((await pressUntil("ctrl+z", "")).at(-1), "");
   await press("ctrl+z");
