@@ -7,6 +7,7 @@ import { blockTypeLabels, createBlock, createDefaultProject } from "./default-pr
 import { createHistory } from "./history.js";
 import { focusInContext } from "./focus-in-context.js";
 import { generateHtmlDocument } from "./html-generator.js";
+import { createInsertBelowControl } from "./insert-below.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
@@ -163,6 +164,7 @@ function buildCard(block, index, count) {
   }
   card.querySelector('[data-action="move-up"]').disabled = index === 0;
   card.querySelector('[data-action="move-down"]').disabled = index === count - 1;
+  card.querySelector("article").append(createInsertBelowControl((type) => insertBlock(type, index + 1)));
   return card;
 }
 
@@ -303,9 +305,13 @@ function syncAndRender(announce = true) {
 // Adding, moving and removing blocks
 
 function addBlock(type) {
+  insertBlock(type, project.blocks.length);
+}
+
+// A new block of `type` at position `index`; typing can begin in it at once.
+function insertBlock(type, index) {
   const block = createBlock(type);
-  const index = project.blocks.length;
-  project.blocks.push(block);
+  project.blocks.splice(index, 0, block);
   changeHistory.recordStep({ kind: "insert", index, block: structuredClone(block) });
   syncAndRender();
   focusInContext(typingFieldOfCard(index));

@@ -5,10 +5,13 @@ import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import {
   blockTypes,
+  cardTitles,
+  controlOf,
   focusInView,
   focusedFieldInContext,
   focusedPlace,
   launchEditorBrowser,
+  liveRegionText,
   loadProject,
   openEditor,
   previewSource,
@@ -68,6 +71,70 @@ describe("focus that follows the work", () => {
       await page.keyboard.press("Enter");
       await page.keyboard.type(text);
       assert.ok((await previewSource(page)).includes(markup), type);
+    }
+    await page.close();
+  });
+
+  it("adds a block of a chosen type right below a card, from the keyboard, announced as any addition", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await page.click('[data-add-block="table"]');
+    const firstCard = page.locator("#blocks-list > li").first();
+    const toggle = firstCard.getByRole("button", { name: "Dodaj blok poniżej" });
+    await toggle.focus();
+    await page.keyboard.press("Enter");
+    assert.equal(await toggle.getAttribute("aria-expanded"), "true");
+    const choice = firstCard.getByRole("group", { name: "Rodzaj nowego bloku" });
+    assert.deepEqual(
+      await choice.getByRole("button").allTextContents(),
+      blockTypes.map((type) => newBlockFocus[type].label),
+    );
+    // Escape closes the choice, and the focus goes back to the button that opened it.
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Escape");
+    assert.equal(await toggle.getAttribute("aria-expanded"), "false");
+    assert.equal(await choice.count(), 0);
+    assert.equal(await focusedPlace(page), 'card 0 "Dodaj blok poniżej"');
+
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    assert.equal(await focusedPlace(page), 'card 0 "Akapit"');
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await cardTitles(page), ["1. Nagłówek", "2. Akapit", "3. Akapit", "4. Tabela"]);
+    assert.equal(await focusedPlace(page), "card 1 -text");
+    assert.deepEqual(await focusedFieldInContext(page), allInView);
+    assert.equal(await liveRegionText(page), "Zaktualizowano projekt. Liczba bloków: 4.");
+    assert.deepEqual(await statusLine(page), {
+      text: "Dodano blok: Akapit.",
+      background: "var(--success-soft)",
+      color: "inherit",
+    });
+    await page.keyboard.type("Środek");
+    const source = await previewSource(page);
+    assert.ok(source.indexOf("Środek") < source.indexOf("<table>"), "the new block stands before the table");
+    assert.equal(
+      await (await controlOf(page, 2, "-text")).inputValue(),
+      "",
+      "the old paragraph is untouched",
+    );
+
+    // One step of the history, like any addition.
+    await page.keyboard.press("Control+Z");
+    await page.keyboard.press("Control+Z");
+    assert.deepEqual(await cardTitles(page), ["1. Nagłówek", "2. Akapit", "3. Tabela"]);
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
+  it("puts the focus where typing begins in a block of any type added below a card", async () => {
+    const { page } = await openEditor(browser);
+    for (const type of blockTypes) {
+      const firstCard = page.locator("#blocks-list > li").first();
+      await firstCard.getByRole("button", { name: "Dodaj blok poniżej" }).click();
+      await firstCard.getByRole("button", { name: newBlockFocus[type].label, exact: true }).click();
+      assert.equal((await cardTitles(page))[1], `2. ${newBlockFocus[type].label}`, type);
+      assert.equal(await focusedPlace(page), `card 1 ${newBlockFocus[type].suffix}`, type);
+      assert.deepEqual(await focusedFieldInContext(page), allInView, type);
     }
     await page.close();
   });

@@ -204,7 +204,8 @@ export function cardsStillMarked(page) {
 }
 
 // Where the focus is, in words a test can state: "card 1 title", "card 0 -text"
-// (a card's control by its id suffix), "card 2 move-up", "add heading" or "#id".
+// (a card's control by its id suffix), "card 2 move-up", 'card 2 "Dodaj wiersz"'
+// (a card's other button by its text), "add heading" or "#id".
 export function focusedPlace(page) {
   return page.evaluate(() => {
     const active = document.activeElement;
@@ -212,6 +213,7 @@ export function focusedPlace(page) {
     const position = card ? [...card.parentElement.children].indexOf(card) : -1;
     if (active.classList.contains("block-title")) return `card ${position} title`;
     if (active.dataset.action) return `card ${position} ${active.dataset.action}`;
+    if (card && active.id === "") return `card ${position} "${active.textContent}"`;
     if (card) return `card ${position} ${active.id.slice(`block-${card.dataset.blockId}`.length)}`;
     if (active.dataset.addBlock) return `add ${active.dataset.addBlock}`;
     return `#${active.id}`;
