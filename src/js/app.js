@@ -837,6 +837,7 @@ const tableStructureActions = [
   {
     label: "Usuń kolumnę",
     status: "Usunięto ostatnią kolumnę tabeli.",
+    counterpart: "Dodaj kolumnę",
     isPossible: (table) => table.columns.length > 1,
     apply: (table) => {
       table.columns.pop();
@@ -852,6 +853,7 @@ const tableStructureActions = [
   {
     label: "Usuń wiersz",
     status: "Usunięto ostatni wiersz tabeli.",
+    counterpart: "Dodaj wiersz",
     isPossible: (table) => table.rows.length > 1,
     apply: (table) => table.rows.pop(),
   },
@@ -878,7 +880,16 @@ function changeTableStructure(index, action) {
   project.blocks[index] = table;
   changeHistory.recordStep({ kind: "table", index, before, after: tableStructure(table) });
   syncAndRender();
+  focusInView(tableButtonAfterChange(index, action));
   setStatus(action.status);
+}
+
+// The pressed button on the rebuilt card, so that it can be pressed again;
+// once it can do no more, its counterpart, which adds what it removed.
+function tableButtonAfterChange(index, action) {
+  const buttons = [...(cardAt(index)?.querySelectorAll(".table-controls button") ?? [])];
+  const pressed = buttons.find((button) => button.textContent === action.label);
+  return pressed?.disabled ? buttons.find((button) => button.textContent === action.counterpart) : pressed;
 }
 
 function tableStructure(table) {

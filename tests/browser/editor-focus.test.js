@@ -139,6 +139,30 @@ describe("focus that follows the work", () => {
     await page.close();
   });
 
+  it("keeps the focus on a table's pressed structure button, or on its counterpart once it can do no more", async () => {
+    const { page } = await openEditor(browser);
+    await page.click('[data-add-block="table"]');
+    const steps = [
+      { press: "Dodaj kolumnę", focus: "Dodaj kolumnę", status: "Dodano kolumnę tabeli." },
+      { press: "Dodaj wiersz", focus: "Dodaj wiersz", status: "Dodano wiersz tabeli." },
+      { press: "Usuń wiersz", focus: "Dodaj wiersz", status: "Usunięto ostatni wiersz tabeli." },
+      { press: "Usuń kolumnę", focus: "Usuń kolumnę", status: "Usunięto ostatnią kolumnę tabeli." },
+      { press: "Usuń kolumnę", focus: "Dodaj kolumnę", status: "Usunięto ostatnią kolumnę tabeli." },
+    ];
+    for (const { press, focus, status } of steps) {
+      const tableCard = page.locator("#blocks-list > li").nth(2);
+      await tableCard.getByRole("button", { name: press, exact: true }).focus();
+      await page.keyboard.press("Enter");
+      assert.equal((await statusLine(page)).text, status, press);
+      assert.equal(await focusedPlace(page), `card 2 "${focus}"`, press);
+      assert.ok(await focusInView(page), press);
+    }
+    // The next Tab goes on from there, not back to the first card.
+    await page.keyboard.press("Tab");
+    assert.equal(await focusedPlace(page), 'card 2 "Dodaj wiersz"');
+    await page.close();
+  });
+
   const moves = [
     { name: "down from the top", from: 0, action: "move-down", focus: "card 1 move-down" },
     { name: "up from the bottom", from: 3, action: "move-up", focus: "card 2 move-up" },
