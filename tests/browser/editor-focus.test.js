@@ -33,6 +33,25 @@ const newBlockFocus = {
 
 const allInView = { field: true, label: true, title: true };
 
+// The ring around the focused element: its style, and whether it is painted
+// at all (the element's surroundings look different once it loses the focus).
+async function focusRing(page) {
+  const focused = page.locator(":focus");
+  const style = await focused.evaluate((element) => {
+    const { outlineStyle, outlineWidth, outlineColor } = getComputedStyle(element);
+    return {
+      visible: element.matches(":focus-visible"),
+      outline: `${outlineStyle} ${outlineWidth} ${outlineColor}`,
+    };
+  });
+  const box = await focused.boundingBox();
+  const clip = { x: box.x - 8, y: box.y - 8, width: box.width + 16, height: box.height + 16 };
+  const withFocus = await page.screenshot({ clip });
+  await focused.evaluate((element) => element.blur());
+  const withoutFocus = await page.screenshot({ clip });
+  return { ...style, painted: !withFocus.equals(withoutFocus) };
+}
+
 // Activates a card's button from the keyboard, as its user would.
 async function pressInCard(page, position, action) {
   await page.locator("#blocks-list > li").nth(position).locator(`[data-action="${action}"]`).focus();
@@ -179,6 +198,11 @@ describe("focus that follows the work", () => {
       const focusedCard = await page.evaluate(() => document.activeElement.closest("li").dataset.blockId);
       assert.equal(focusedCard, moved);
       assert.ok(await focusInView(page));
+      assert.deepEqual(await focusRing(page), {
+        visible: true,
+        outline: "solid 3px rgb(202, 138, 4)",
+        painted: true,
+      });
       await page.close();
     });
   }
