@@ -23,6 +23,8 @@ export function createInsertBelowControl(insert) {
     });
     control.append(choice);
     toggle.setAttribute("aria-expanded", "true");
+    // Opened at the window's bottom edge, the choice would unfold out of sight.
+    choice.scrollIntoView({ block: "nearest" });
   }
 
   function close() {

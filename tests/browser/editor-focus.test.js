@@ -99,10 +99,18 @@ describe("focus that follows the work", () => {
     await page.click('[data-add-block="table"]');
     const firstCard = page.locator("#blocks-list > li").first();
     const toggle = firstCard.getByRole("button", { name: "Dodaj blok poniżej" });
+    // Opened at the bottom edge of a small window, where its buttons wrap
+    // below the one that opened it, the choice unfolds into view.
+    await page.setViewportSize({ width: 800, height: 600 });
+    await toggle.evaluate((button) => button.scrollIntoView({ block: "end" }));
     await toggle.focus();
     await page.keyboard.press("Enter");
     assert.equal(await toggle.getAttribute("aria-expanded"), "true");
     const choice = firstCard.getByRole("group", { name: "Rodzaj nowego bloku" });
+    assert.ok(
+      await choice.evaluate((group) => group.getBoundingClientRect().bottom <= window.innerHeight),
+      "the choice is in view",
+    );
     assert.deepEqual(
       await choice.getByRole("button").allTextContents(),
       blockTypes.map((type) => newBlockFocus[type].label),
