@@ -3,6 +3,7 @@
 // blocks export. Each item offers a way to its field and "Pomiń".
 
 import { reviewProject } from "./advisories.js";
+import { focusInContext } from "./focus-in-context.js";
 import { createButton, createElement } from "./page-elements.js";
 
 // `section` and `list` are the list's elements, `blocksList` the list of block
@@ -49,7 +50,7 @@ export function createAdvisoryList({
     const hint = createElement("p", "helper-text");
     hint.textContent = advisory.hint;
     const goToField = createButton("Przejdź do pola", "small-button");
-    goToField.addEventListener("click", () => advisoryControl(advisory)?.focus());
+    goToField.addEventListener("click", () => focusInContext(advisoryControl(advisory)));
     const dismiss = createButton("Pomiń", "small-button");
     dismiss.addEventListener("click", () => dismissAdvisory(key, index));
     const actions = createElement("div", "advisory-actions");

@@ -7,12 +7,15 @@ import { createAdvisoryList } from "./advisory-list.js";
 import { createBlockCache } from "./block-cache.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
+import { focusInContext } from "./focus-in-context.js";
+import { createInsertBelowControl } from "./insert-below.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { createPreviewFrame } from "./preview-frame.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
 import { createStatusLine } from "./status-line.js";
+import { createWorkBar } from "./work-bar.js";
 import {
   browseImageFile,
   discardRecoveryCopy,
@@ -48,6 +51,11 @@ let project = createDefaultProject();
 // Every value written into a block in place goes through writeField, which
 // tells the cache; blocks replaced, added, moved or removed need no telling.
 const blockCache = createBlockCache();
+const workBar = createWorkBar({
+  bar: document.getElementById("work-bar"),
+  statusMirror: document.getElementById("status-mirror"),
+  statusLine: elements.statusMessage,
+});
 const changeHistory = createHistory({ onChange: historyChanged });
 const recoveryCopy = createRecoveryCopy({
   host: { store: storeRecoveryCopy, read: readRecoveryCopy, discard: discardRecoveryCopy },
@@ -127,6 +135,7 @@ const statusLine = createStatusLine({
 
 function setStatus(message, isError = false) {
   statusLine.show(message, isError);
+  workBar.showStatus(message, isError);
 }
 
 function announceBlockCount() {
@@ -165,6 +174,7 @@ function buildCard(block, index, count) {
   }
   card.querySelector('[data-action="move-up"]').disabled = index === 0;
   card.querySelector('[data-action="move-down"]').disabled = index === count - 1;
+  card.querySelector("article").append(createInsertBelowControl((type) => insertBlock(type, index + 1)));
   return card;
 }
 
@@ -248,12 +258,18 @@ function syncAndRender(announce = true) {
 // Adding, moving and removing blocks
 
 function addBlock(type) {
+  insertBlock(type, project.blocks.length);
+}
+
+// A new block of `type` at position `index`; typing can begin in it at once.
+function insertBlock(type, index) {
   const block = createBlock(type);
-  const index = project.blocks.length;
-  project.blocks.push(block);
+  project.blocks.splice(index, 0, block);
   changeHistory.recordStep({ kind: "insert", index, block: structuredClone(block) });
   syncAndRender();
-  focusFirstFieldOfCard(index);
+  const field = typingFieldOfCard(index);
+  layOutCardsAround(field);
+  focusInContext(field);
   setStatus(`Dodano blok: ${blockLabel(block)}.`);
 }
 
@@ -358,9 +374,13 @@ async function loadProject() {
 }
 
 function loadedStatus(removedCount) {
+  return withFormFieldsRemoved("Projekt został wczytany.", removedCount);
+}
+
+function withFormFieldsRemoved(status, removedCount) {
   return removedCount > 0
-    ? `Projekt został wczytany. Usunięto ${removedCount} bloków formularzy z wcześniejszej wersji.`
-    : "Projekt został wczytany.";
+    ? `${status} Usunięto ${removedCount} bloków formularzy z wcześniejszej wersji.`
+    : status;
 }
 
 // Form-field blocks come from an earlier edition of the editor and have no place
@@ -786,6 +806,7 @@ const tableStructureActions = [
   {
     label: "Usuń kolumnę",
     status: "Usunięto ostatnią kolumnę tabeli.",
+    counterpart: "Dodaj kolumnę",
     isPossible: (table) => table.columns.length > 1,
     apply: (table) => {
       table.columns.pop();
@@ -801,6 +822,7 @@ const tableStructureActions = [
   {
     label: "Usuń wiersz",
     status: "Usunięto ostatni wiersz tabeli.",
+    counterpart: "Dodaj wiersz",
     isPossible: (table) => table.rows.length > 1,
     apply: (table) => table.rows.pop(),
   },
@@ -827,7 +849,16 @@ function changeTableStructure(index, action) {
   project.blocks[index] = table;
   changeHistory.recordStep({ kind: "table", index, before, after: tableStructure(table) });
   syncAndRender();
+  focusInView(tableButtonAfterChange(index, action));
   setStatus(action.status);
+}
+
+// The pressed button on the rebuilt card, so that it can be pressed again;
+// once it can do no more, its counterpart, which adds what it removed.
+function tableButtonAfterChange(index, action) {
+  const buttons = [...(cardAt(index)?.querySelectorAll(".table-controls button") ?? [])];
+  const pressed = buttons.find((button) => button.textContent === action.label);
+  return pressed?.disabled ? buttons.find((button) => button.textContent === action.counterpart) : pressed;
 }
 
 function tableStructure(table) {
@@ -975,7 +1006,7 @@ function applyHistoryStep(step, direction, status) {
 const stepAppliers = {
   field: applyFieldStep,
   insert: (step, direction) =>
-    direction === "undo" ? takeOutBlock(step.index) : putBackBlock(step, firstFieldOfCard),
+    direction === "undo" ? takeOutBlock(step.index) : putBackBlock(step, typingFieldOfCard),
   remove: (step, direction) =>
     direction === "undo" ? putBackBlock(step, cardTitle) : takeOutBlock(step.index),
   swap: (step, direction) => {
@@ -1075,6 +1106,17 @@ function firstFieldOfCard(index) {
   );
 }
 
+// Where typing begins in a block: the text of a heading or a paragraph, which
+// their forms put after a selector; the first field of any other.
+const typingFieldSuffixes = { heading: "-text", paragraph: "-text" };
+
+function typingFieldOfCard(index) {
+  const block = project.blocks[index];
+  const suffix = Object.hasOwn(typingFieldSuffixes, block?.type) ? typingFieldSuffixes[block.type] : null;
+  const textField = suffix && cardAt(index)?.querySelector(`#${CSS.escape(controlId(block, suffix))}`);
+  return textField || firstFieldOfCard(index);
+}
+
 // The next card, else the previous one, else the first "Dodaj" button.
 function elementAfterRemoval(index) {
   const count = project.blocks.length;
@@ -1124,10 +1166,6 @@ function layOutCardsAround(element) {
   for (let index = Math.max(0, position - reach); index <= last; index += 1) {
     cards[index].firstElementChild.style.contentVisibility = "visible";
   }
-}
-
-function focusFirstFieldOfCard(index) {
-  focusInView(firstFieldOfCard(index));
 }
 
 function focusAfterRemoval(index) {
@@ -1182,7 +1220,16 @@ function restoreRecoveryCopy() {
   }
   const removedCount = replaceWithLoadedProject(copy.project);
   focusFirstMetadataField();
-  setStatus(loadedStatus(removedCount));
+  setStatus(withFormFieldsRemoved("Przywrócono niezapisany projekt.", removedCount));
+}
+
+// A copy found at start is the first thing to decide on: its offer takes the
+// focus, unless the user has begun somewhere else meanwhile.
+function focusRecoveryOffer() {
+  const restoreButton = document.getElementById("restore-recovery-button");
+  if (restoreButton.closest("[hidden]") === null && document.activeElement === document.body) {
+    restoreButton.focus();
+  }
 }
 
 function discardOfferedRecoveryCopy() {
@@ -1223,6 +1270,9 @@ syncAndRender(false);
 showHistoryState();
 // The start ends when the read of a copy left by an earlier run has settled;
 // the mark tells whoever drives the page (the tests) that it takes keys now.
-recoveryCopy.offer().finally(() => {
-  document.documentElement.dataset.recoveryRead = "settled";
-});
+recoveryCopy
+  .offer()
+  .then(focusRecoveryOffer)
+  .finally(() => {
+    document.documentElement.dataset.recoveryRead = "settled";
+  });

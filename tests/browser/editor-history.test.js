@@ -326,13 +326,13 @@ describe("history of the project", () => {
       ]),
     );
     assert.deepEqual(buttons, [
+      ["undo-button", "Cofnij", "Control+Z", '"Ctrl+Z" / ""'],
+      ["redo-button", "Ponów", "Control+Shift+Z Control+Y", '"Ctrl+Shift+Z" / ""'],
       ["new-project-button", "Nowy projekt", "Control+N", '"Ctrl+N" / ""'],
       ["save-project-button", "Zapisz projekt do JSON", "Control+S", '"Ctrl+S" / ""'],
       ["load-project-button", "Wczytaj projekt z JSON", "Control+O", '"Ctrl+O" / ""'],
       ["export-html-button", "Zapisz przykladowy HTML", "Control+Shift+S", '"Ctrl+Shift+S" / ""'],
       ["export-pdf-button", "Eksportuj PDF przez Prince", "Control+E", '"Ctrl+E" / ""'],
-      ["undo-button", "Cofnij", "Control+Z", '"Ctrl+Z" / ""'],
-      ["redo-button", "Ponów", "Control+Shift+Z Control+Y", '"Ctrl+Shift+Z" / ""'],
     ]);
     // The hint is not part of a button's accessible name.
     assert.equal(await page.getByRole("button", { name: "Nowy projekt", exact: true }).count(), 1);
