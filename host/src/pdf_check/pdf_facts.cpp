@@ -2,7 +2,6 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFNumberTreeObjectHelper.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
 #include <exception>
@@ -10,6 +9,7 @@
 #include "json/utf8.hpp"
 #include "pdf_check/content_scan.hpp"
 #include "pdf_check/font_facts.hpp"
+#include "pdf_check/parent_tree.hpp"
 #include "pdf_check/structure_tree.hpp"
 
 namespace orvelle::pdf_check {
@@ -28,6 +28,17 @@ std::optional<std::string> stream_text(QPDFObjectHandle stream) {
   if (!stream.isStream()) return std::nullopt;
   auto data = stream.getStreamData(qpdf_dl_generalized);
   return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+// An entry of the parent tree that cannot be read is no element: the content
+// it stands for counts as outside the structure, and the rest of the file is
+// checked.
+bool is_readable_dictionary(QPDFObjectHandle object) {
+  try {
+    return object.isDictionary();
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool not_blank(QPDFObjectHandle text) {
@@ -53,6 +64,7 @@ class FactReader {
     facts_.marked = true_flag(root_.getKeyIfDict("/MarkInfo").getKeyIfDict("/Marked"));
     tree_root_ = root_.getKeyIfDict("/StructTreeRoot");
     facts_.has_structure_tree = tree_root_.isDictionary();
+    parent_tree_ = ParentTree(tree_root_.getKeyIfDict("/ParentTree"));
     auto language = root_.getKeyIfDict("/Lang");
     if (language.isString()) facts_.language = display_text(language.getUTF8Value());
     facts_.display_doc_title = true_flag(root_.getKeyIfDict("/ViewerPreferences").getKeyIfDict("/DisplayDocTitle"));
@@ -92,16 +104,13 @@ class FactReader {
   // annotation, StructParents of a page or form).
   QPDFObjectHandle parent_tree_entry(QPDFObjectHandle owner, const char* key) {
     auto number = owner.getKeyIfDict(key);
-    auto parent_tree = tree_root_.getKeyIfDict("/ParentTree");
-    QPDFObjectHandle entry;
-    if (!number.isInteger() || !parent_tree.isDictionary()) return QPDFObjectHandle::newNull();
-    QPDFNumberTreeObjectHelper tree(parent_tree, pdf_, false);
-    if (!tree.findObject(number.getIntValue(), entry)) return QPDFObjectHandle::newNull();
-    return entry;
+    if (!number.isInteger()) return QPDFObjectHandle::newNull();
+    return parent_tree_.find(number.getIntValue());
   }
 
   QPDFObjectHandle parent_element(QPDFObjectHandle annotation) {
-    return parent_tree_entry(annotation, "/StructParent");
+    auto element = parent_tree_entry(annotation, "/StructParent");
+    return is_readable_dictionary(element) ? element : QPDFObjectHandle::newNull();
   }
 
   // A page's (or form's) entry is an array of structure elements by MCID.
@@ -109,13 +118,14 @@ class FactReader {
     std::vector<bool> known;
     auto elements = parent_tree_entry(owner, "/StructParents");
     if (!elements.isArray()) return known;
-    for (auto element : elements.aitems()) known.push_back(element.isDictionary());
+    for (auto element : elements.aitems()) known.push_back(is_readable_dictionary(element));
     return known;
   }
 
   QPDF& pdf_;
   QPDFObjectHandle root_;
   QPDFObjectHandle tree_root_;
+  ParentTree parent_tree_;
   PageNumbers page_numbers_;
   std::set<QPDFObjGen> fonts_seen_;
   PdfFacts facts_;

@@ -1,5 +1,6 @@
 #include "pdf_check/structure_tree.hpp"
 
+#include <exception>
 #include <set>
 
 namespace orvelle::pdf_check {
@@ -47,8 +48,18 @@ class StructureWalk {
   std::vector<StructureElement> take() { return std::move(elements_); }
 
  private:
+  // A node that cannot be read (its object is damaged) is left out with
+  // everything under it; the rest of the tree is read.
   void visit(QPDFObjectHandle node, std::optional<std::size_t> parent, std::optional<std::size_t> page,
              std::size_t depth) {
+    try {
+      visit_element(node, parent, page, depth);
+    } catch (const std::exception&) {
+    }
+  }
+
+  void visit_element(QPDFObjectHandle node, std::optional<std::size_t> parent, std::optional<std::size_t> page,
+                     std::size_t depth) {
     if (!is_element(node) || depth > kMaxDepth) return;
     // An element reached twice (a shared or looping kid) is read once.
     if (node.isIndirect() && !seen_.insert(node.getObjGen()).second) return;
