@@ -15,11 +15,13 @@ namespace orvelle::pdf_check {
 // One operand of a content stream operator, with no more of it than the scan
 // looks at.
 struct Operand {
-  enum class Kind { Name, Integer, Dictionary, Other };
+  enum class Kind { Name, Integer, String, Dictionary, Other };
   Kind kind = Kind::Other;
   std::string name;                     // a name as qpdf spells it ("/Artifact")
   long long integer = 0;                // an integer
+  std::string text;                     // a string inside a dictionary, as its bytes
   std::optional<long long> content_id;  // a dictionary's MCID, when it is an integer
+  std::optional<std::string> language;  // a dictionary's Lang, as UTF-8, when it is a string
 };
 
 // Reads the operators of content streams token by token with qpdf's

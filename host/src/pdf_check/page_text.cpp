@@ -45,7 +45,7 @@ Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes, Tex
   std::unique_ptr<poppler::document> document(
       poppler::document::load_from_raw_data(pdf_bytes.data(), static_cast<int>(pdf_bytes.size())));
   if (!document) return fail("plik PDF jest uszkodzony");
-  if (document->is_locked()) return fail("plik PDF jest zaszyfrowany");
+  if (document->is_locked()) return fail("plik PDF jest zaszyfrowany hasłem");
   if (need == TextNeed::None) return Texts();
   Texts texts(static_cast<std::size_t>(document->pages()));
   for (int index = 0; index < document->pages(); ++index) {

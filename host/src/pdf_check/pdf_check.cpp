@@ -2,11 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <future>
 
 #include "json/utf8.hpp"
 #include "pdf_check/document_checks.hpp"
+#include "pdf_check/language_check.hpp"
+#include "pdf_check/list_check.hpp"
 #include "pdf_check/structure_checks.hpp"
+#include "pdf_check/table_check.hpp"
 #include "pdf_check/text_check.hpp"
 #include "system/file_access.hpp"
 
@@ -17,6 +21,7 @@ PdfReport run_checks(const CheckInput& input) {
   PdfReport report;
   report.checks = {
       check_tagged(input),
+      check_encryption(input),
       check_pdfua_id(input),
       check_title(input),
       check_display_title(input),
@@ -26,6 +31,7 @@ PdfReport run_checks(const CheckInput& input) {
       check_tables(input),
       check_lists(input),
       check_links(input),
+      check_annotations(input),
       check_notes(input),
       check_fonts(input),
       check_tab_order(input),
@@ -42,6 +48,9 @@ std::optional<std::string> path_problem(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return "plik nie istnieje";
   if (S_ISDIR(info.st_mode)) return "to jest katalog, a nie plik";
+  if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kLargestReadableFile) {
+    return "plik jest za duży (ponad " + std::to_string(kLargestReadableFile / (1024 * 1024)) + " MB)";
+  }
   return std::nullopt;
 }
 

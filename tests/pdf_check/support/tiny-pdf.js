@@ -214,7 +214,16 @@ export class TinyPdf {
     }
   }
 
+  // Replaces the document's Type 3 font with `entries` as the font dictionary.
+  setFont(entries) {
+    this.fontEntries = entries;
+  }
+
   writeFont() {
+    if (this.fontEntries) {
+      Object.assign(this.value(this.font), this.fontEntries);
+      return;
+    }
     const last = this.characters.length + 31;
     const glyph = this.stream({}, "500 0 0 0 400 600 d1 0 0 400 600 re f");
     const toUnicode = this.characters
