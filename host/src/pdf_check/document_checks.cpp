@@ -1,6 +1,6 @@
 #include "pdf_check/document_checks.hpp"
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_check/project_expectations.hpp"
 #include "pdf_check/xmp_metadata.hpp"
 
@@ -10,8 +10,6 @@ namespace {
 XmpStatements xmp_of(const CheckInput& input) {
   return input.facts.xmp ? read_xmp_statements(*input.facts.xmp) : XmpStatements{};
 }
-
-std::string trimmed(std::string_view text) { return std::string(trim_unicode_white_space(display_text(text))); }
 
 std::string page_list(const std::vector<std::size_t>& pages) {
   std::string list;

@@ -4,15 +4,13 @@
 
 #include <algorithm>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_check/element_queries.hpp"
 #include "pdf_check/language_tag.hpp"
 #include "pdf_check/project_expectations.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
-
-std::string trimmed(std::string_view text) { return std::string(trim_unicode_white_space(display_text(text))); }
 
 bool same_language(std::string_view a, std::string_view b) {
   return a.size() == b.size() && g_ascii_strncasecmp(a.data(), b.data(), a.size()) == 0;

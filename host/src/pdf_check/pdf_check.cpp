@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <future>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_check/document_checks.hpp"
 #include "pdf_check/language_check.hpp"
 #include "pdf_check/list_check.hpp"

@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <map>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_check/element_queries.hpp"
 #include "pdf_check/page_text.hpp"
 #include "pdf_check/project_expectations.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
-
-std::string trimmed(std::string_view text) { return std::string(trim_unicode_white_space(display_text(text))); }
 
 std::string alternative_text(const StructureElement& element) {
   const auto alt = trimmed(element.alt);

@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace orvelle::pdf_check {
 namespace {

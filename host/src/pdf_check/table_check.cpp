@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_check/element_queries.hpp"
 #include "pdf_check/project_expectations.hpp"
 
