@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "pdf_check/content_reader.hpp"
+#include "pdf_check/stream_data.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
@@ -47,7 +49,7 @@ std::string object_text(QPDFObjectHandle object) {
 }
 
 std::string reader_reading(QPDFObjectHandle contents) {
-  ContentReader reader(contents);
+  ContentReader reader(decode_content(contents, SIZE_MAX).bytes);
   std::string reading;
   while (reader.next_operator()) {
     for (const auto& operand : reader.operands()) reading += operand_text(operand) + " ";

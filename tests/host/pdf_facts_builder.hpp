@@ -54,11 +54,17 @@ class FactsBuilder {
 
   pdf_check::CheckItem run(pdf_check::CheckItem (*check)(const pdf_check::CheckInput&),
                            const Project* project = nullptr) const {
-    return check(pdf_check::CheckInput{facts, pages, project});
+    return check(pdf_check::CheckInput{facts, texts, project});
+  }
+
+  // Pages that show `text`, as poppler would give it.
+  void pages_show(const std::string& text) {
+    texts.reading = pdf_check::PageTexts::Reading::Read;
+    texts.pages = {{pdf_check::words_of(text), text}};
   }
 
   pdf_check::PdfFacts facts;
-  std::vector<pdf_check::PageText> pages;
+  pdf_check::PageTexts texts;
   std::size_t document = 0;
 };
 

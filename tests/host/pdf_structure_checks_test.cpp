@@ -45,7 +45,7 @@ void expect_cases(CheckItem (*check)(const CheckInput&), const std::vector<Case>
 std::function<void(FactsBuilder&)> headings(std::vector<const char*> types) {
   return [types](FactsBuilder& b) {
     for (const auto* type : types) b.element(type, b.document);
-    b.pages = {{{"Rozdział"}, "RozdziałRozdziałRozdział"}};
+    b.pages_show("RozdziałRozdziałRozdział");
   };
 }
 

@@ -1,6 +1,6 @@
 #include "pdf_check/content_reader.hpp"
 
-#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QUtil.hh>
 
 #include <string_view>
@@ -17,13 +17,6 @@ using Token = QPDFTokenizer::Token;
 constexpr std::size_t kMaxNesting = 500;
 constexpr int kMaxBadRun = 5;
 constexpr int kForgivingRun = 3;
-
-std::shared_ptr<Buffer> content_data(QPDFObjectHandle contents) {
-  Pl_Buffer data("content");
-  std::string description;
-  contents.pipeContentStreams(&data, "content", description);
-  return data.getBufferSharedPointer();
-}
 
 // An integer beyond 64 bits makes qpdf's reading of the content throw, and so
 // the file counts as damaged, as it does when qpdf builds the objects.
@@ -67,8 +60,8 @@ const Operand* value_of(const std::vector<Operand>& items, std::string_view key)
 
 }  // namespace
 
-ContentReader::ContentReader(QPDFObjectHandle contents)
-    : data_(content_data(contents)), input_(std::make_shared<BufferInputSource>("content", data_.get())) {
+ContentReader::ContentReader(const std::string& content)
+    : input_(std::make_shared<BufferInputSource>("content", content)) {
   tokenizer_.allowEOF();
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFTokenizer.hh>
 
 #include <memory>
@@ -30,9 +28,9 @@ struct Operand {
 // reads.
 class ContentReader {
  public:
-  // `contents`: a stream, or an array of streams read as one, as qpdf joins
-  // them. Throws as qpdf's content parser does when a stream cannot be decoded.
-  explicit ContentReader(QPDFObjectHandle contents);
+  // `content`: the decoded bytes of a content stream, or of streams joined
+  // (decode_content).
+  explicit ContentReader(const std::string& content);
 
   // Moves to the next operator; false at the end of the content.
   bool next_operator();
@@ -44,7 +42,6 @@ class ContentReader {
   void read_inline_image();
   bool read_composite(bool dictionary);
 
-  std::shared_ptr<Buffer> data_;
   std::shared_ptr<InputSource> input_;
   QPDFTokenizer tokenizer_;
   std::string op_;

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "pdf_check/content_events.hpp"
 #include "pdf_check/pdf_facts.hpp"
 
 namespace orvelle::pdf_check {
@@ -18,8 +22,7 @@ struct TextFont {
   bool visible = false;
 };
 
-// What one page's content streams (and the forms they draw) do, read with
-// qpdf's tokenizer.
+// What one page's content streams (and the forms they draw) do.
 struct PageContent {
   // painting neither inside marked content that the structure tree knows by
   // its MCID nor inside an artifact
@@ -28,6 +31,7 @@ struct PageContent {
   std::size_t tagged_in_artifacts = 0;
   std::vector<ContentUse> uses;      // each distinct one once
   std::vector<TextFont> text_fonts;  // font dictionaries that show text, each once
+  bool complete = true;              // false when some of the content was beyond kMaxContentBytes
 };
 
 // Whom the parent tree gives one MCID of a page or form.
@@ -39,6 +43,27 @@ struct ContentOwner {
 // The owners of a page's or form's MCIDs (given its dictionary), by MCID.
 using ContentOwners = std::function<std::vector<ContentOwner>(QPDFObjectHandle owner)>;
 
-PageContent scan_page_content(QPDFPageObjectHelper& page, const ContentOwners& owners);
+// The content of a whole document, each stream read once however many pages
+// or forms show it, and no more of it than kMaxContentBytes in all.
+class DocumentContent {
+ public:
+  // Reads the content of `page` and of the forms it draws, and returns how
+  // much content a renderer goes through to draw the page: every form
+  // counted each time it is drawn.
+  std::size_t prepare(QPDFPageObjectHelper& page);
+
+  PageContent scan(QPDFPageObjectHelper& page, const ContentOwners& owners);
+
+  // The events of a page's or form's content (a stream or an array of
+  // streams), read once.
+  std::shared_ptr<const ContentEvents> events_of(QPDFObjectHandle contents);
+
+ private:
+  std::size_t drawn_bytes(QPDFObjectHandle contents, QPDFObjectHandle resources, std::size_t depth);
+
+  std::map<std::vector<QPDFObjGen>, std::shared_ptr<const ContentEvents>> read_;
+  std::map<QPDFObjGen, std::size_t> form_drawn_bytes_;
+  std::size_t bytes_left_ = kMaxContentBytes;
+};
 
 }  // namespace orvelle::pdf_check

@@ -11,6 +11,24 @@ XmpStatements xmp_of(const CheckInput& input) {
   return input.facts.xmp ? read_xmp_statements(*input.facts.xmp) : XmpStatements{};
 }
 
+// Metadata that could not be read says nothing either way; metadata that is
+// not XML says nothing to any reader.
+std::optional<CheckItem> unreadable_xmp(const char* id, const CheckInput& input, const XmpStatements& xmp,
+                                        const std::string& what) {
+  if (input.facts.xmp_too_large) {
+    return manual(id, "Metadane XMP mają ponad " + std::to_string(kMaxXmpBytes / (1024 * 1024)) +
+                          " MB, więc ich nie odczytano; " + what + " sprawdź innym narzędziem.");
+  }
+  if (xmp.reading == XmpStatements::Reading::TooDeep) {
+    return manual(id, "Metadane XMP są zagnieżdżone głębiej niż " + std::to_string(kMaxXmpDepth) +
+                          " poziomów, więc ich nie odczytano; " + what + " sprawdź innym narzędziem.");
+  }
+  if (input.facts.xmp && xmp.reading == XmpStatements::Reading::NotWellFormed) {
+    return failed(id, "Metadane XMP nie są poprawnym XML, więc żaden czytnik nie odczyta z nich " + what + ".");
+  }
+  return std::nullopt;
+}
+
 std::string page_list(const std::vector<std::size_t>& pages) {
   std::string list;
   for (const auto page : pages) list += (list.empty() ? "" : ", ") + std::to_string(page + 1);
@@ -45,6 +63,10 @@ CheckItem check_tagged(const CheckInput& input) {
     return failed("tagged", "Plik sam ostrzega, że jego znaczniki mogą być błędne (MarkInfo Suspects).");
   }
   if (!facts.role_map_faults.empty()) return failed("tagged", role_map_message(facts.role_map_faults.front()));
+  if (facts.structure_cut_short) {
+    return manual("tagged", "Drzewo struktury ma ponad " + std::to_string(kMaxStructureElements) +
+                                " elementów; sprawdzono tylko je, resztę sprawdź innym narzędziem.");
+  }
   return passed("tagged", "Plik jest otagowany i ma drzewo struktury.");
 }
 
@@ -52,7 +74,9 @@ CheckItem check_pdfua_id(const CheckInput& input) {
   if (input.project && !input.project->metadata.pdfUa) {
     return passed("pdfua-id", "Projekt nie wymaga PDF/UA, więc deklaracja nie jest potrzebna.");
   }
-  const auto part = xmp_of(input).pdfua_part;
+  const auto xmp = xmp_of(input);
+  if (auto unread = unreadable_xmp("pdfua-id", input, xmp, "deklaracji PDF/UA")) return *unread;
+  const auto& part = xmp.pdfua_part;
   if (!part) return failed("pdfua-id", "Metadane XMP nie deklarują zgodności z PDF/UA (pdfuaid:part).");
   if (trimmed(*part) != "1")
     return failed("pdfua-id", "Metadane XMP deklarują PDF/UA część " + quoted(*part) + ", a nie część 1.");
@@ -60,7 +84,9 @@ CheckItem check_pdfua_id(const CheckInput& input) {
 }
 
 CheckItem check_title(const CheckInput& input) {
-  const auto title = xmp_of(input).title;
+  const auto xmp = xmp_of(input);
+  if (auto unread = unreadable_xmp("title", input, xmp, "tytułu dokumentu")) return *unread;
+  const auto& title = xmp.title;
   if (!title) return failed("title", "Metadane XMP nie podają tytułu dokumentu (dc:title).");
   if (is_blank(display_text(*title))) return failed("title", "Tytuł dokumentu w metadanych XMP jest pusty.");
   if (input.project && trimmed(*title) != trimmed(input.project->metadata.title)) {
@@ -123,6 +149,10 @@ CheckItem check_tab_order(const CheckInput& input) {
 }
 
 CheckItem check_untagged_content(const CheckInput& input) {
+  std::vector<std::size_t> unread;
+  for (std::size_t page = 0; page < input.facts.pages.size(); ++page) {
+    if (!input.facts.pages[page].content_complete) unread.push_back(page);
+  }
   std::vector<std::size_t> pages;
   std::size_t operations = 0;
   for (std::size_t page = 0; page < input.facts.pages.size(); ++page) {
@@ -149,6 +179,11 @@ CheckItem check_untagged_content(const CheckInput& input) {
   }
   if (const auto cut = pages_with(&PageFacts::artifacts_in_tagged); !cut.empty()) {
     return failed("untagged-content", "Artefakt wewnątrz treści otagowanej, na stronach: " + page_list(cut) + ".");
+  }
+  if (!unread.empty()) {
+    return manual("untagged-content", "Treść stron ma po rozpakowaniu ponad " +
+                                          std::to_string(kMaxContentBytes / (1024 * 1024)) +
+                                          " MB; nie sprawdzono jej na stronach: " + page_list(unread) + ".");
   }
   return passed("untagged-content", "Cała treść stron należy do struktury albo jest oznaczona jako artefakt.");
 }

@@ -11,6 +11,7 @@
 #include "pdf_check/content_scan.hpp"
 #include "pdf_check/font_facts.hpp"
 #include "pdf_check/parent_tree.hpp"
+#include "pdf_check/stream_data.hpp"
 #include "pdf_check/structure_tree.hpp"
 
 namespace orvelle::pdf_check {
@@ -24,12 +25,6 @@ constexpr int kHiddenFlag = 1 << 1;
 constexpr int kNoViewFlag = 1 << 5;
 
 bool true_flag(QPDFObjectHandle value) { return value.isBool() && value.getBoolValue(); }
-
-std::optional<std::string> stream_text(QPDFObjectHandle stream) {
-  if (!stream.isStream()) return std::nullopt;
-  auto data = stream.getStreamData(qpdf_dl_generalized);
-  return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-}
 
 // An entry of the parent tree that cannot be read is no element: the content
 // it stands for counts as outside the structure, and the rest of the file is
@@ -53,17 +48,21 @@ std::string subtype_of(QPDFObjectHandle annotation) {
 
 class FactReader {
  public:
-  explicit FactReader(QPDF& pdf) : pdf_(pdf), root_(pdf.getRoot()) {}
+  FactReader(QPDF& pdf, const PageMeasured& measured) : pdf_(pdf), root_(pdf.getRoot()), measured_(measured) {}
 
   PdfFacts read() {
     read_catalog();
     auto pages = QPDFPageDocumentHelper(pdf_).getAllPages();
     for (std::size_t index = 0; index < pages.size(); ++index)
       page_numbers_[pages[index].getObjectHandle().getObjGen()] = index;
+    // The content is read first: how much of it there is decides whether
+    // the pages' text is extracted too, which goes on beside the rest.
+    for (auto& page : pages) measured_(content_.prepare(page));
     if (facts_.has_structure_tree) {
       auto structure = read_structure(tree_root_, page_numbers_);
       facts_.elements = std::move(structure.elements);
       facts_.role_map_faults = std::move(structure.role_map_faults);
+      facts_.structure_cut_short = structure.cut_short;
       element_index_ = std::move(structure.index_of);
     }
     for (std::size_t index = 0; index < pages.size(); ++index) read_page(pages[index], index);
@@ -83,7 +82,14 @@ class FactReader {
     if (language.isString()) facts_.language = display_text(language.getUTF8Value());
     facts_.display_doc_title = true_flag(root_.getKeyIfDict("/ViewerPreferences").getKeyIfDict("/DisplayDocTitle"));
     facts_.has_outline = root_.getKeyIfDict("/Outlines").getKeyIfDict("/First").isDictionary();
-    facts_.xmp = stream_text(root_.getKeyIfDict("/Metadata"));
+    read_metadata(root_.getKeyIfDict("/Metadata"));
+  }
+
+  void read_metadata(QPDFObjectHandle stream) {
+    if (!stream.isStream()) return;
+    auto data = decode_stream(stream, kMaxXmpBytes);
+    facts_.xmp_too_large = !data.complete;
+    if (data.complete) facts_.xmp = std::move(data.bytes);
   }
 
   void read_page(QPDFPageObjectHelper& page, std::size_t index) {
@@ -94,7 +100,8 @@ class FactReader {
     for (auto annotation : annotations) {
       facts_.annotations.push_back(read_annotation(annotation.getObjectHandle(), index));
     }
-    auto content = scan_page_content(page, [this](QPDFObjectHandle owner) { return content_owners(owner); });
+    auto content = content_.scan(page, [this](QPDFObjectHandle owner) { return content_owners(owner); });
+    page_facts.content_complete = content.complete;
     page_facts.untagged_operations = content.untagged_operations;
     page_facts.artifacts_in_tagged = content.artifacts_in_tagged;
     page_facts.tagged_in_artifacts = content.tagged_in_artifacts;
@@ -170,6 +177,8 @@ class FactReader {
   PageNumbers page_numbers_;
   std::map<QPDFObjGen, std::size_t> element_index_;
   std::map<QPDFObjGen, std::size_t> fonts_seen_;  // → place in facts_.fonts
+  const PageMeasured& measured_;
+  DocumentContent content_;
   PdfFacts facts_;
 };
 
@@ -185,7 +194,7 @@ void read_encryption(QPDF& pdf, PdfFacts& facts) {
 
 }  // namespace
 
-Result<PdfFacts> read_pdf_facts(std::string_view bytes) {
+Result<PdfFacts> read_pdf_facts(std::string_view bytes, const PageMeasured& measured) {
   if (bytes.empty()) return fail("plik jest pusty");
   if (bytes.substr(0, kHeaderWindow).find("%PDF-") == std::string_view::npos) {
     return fail("to nie jest plik PDF");
@@ -197,7 +206,7 @@ Result<PdfFacts> read_pdf_facts(std::string_view bytes) {
     // shows is not what the user's readers will show.
     pdf.setAttemptRecovery(false);
     pdf.processMemoryFile("PDF", bytes.data(), bytes.size());
-    auto facts = FactReader(pdf).read();
+    auto facts = FactReader(pdf, measured).read();
     read_encryption(pdf, facts);
     return facts;
   } catch (const QPDFExc& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,19 @@
 #include "common/result.hpp"
 
 namespace orvelle::pdf_check {
+
+// No real metadata packet comes near this; a stream that inflates beyond it
+// is not read.
+inline constexpr std::size_t kMaxXmpBytes = 32 * 1024 * 1024;
+
+// Far more content than any document a person reads (a thousand pages of text
+// hold a few megabytes); reading stops there, so that a small file whose
+// streams inflate to gigabytes is answered in seconds.
+inline constexpr std::size_t kMaxContentBytes = 32 * 1024 * 1024;
+
+// A tagged book of a thousand pages has some tens of thousands of structure
+// elements; reading stops after this many.
+inline constexpr std::size_t kMaxStructureElements = 100000;
 
 // What the checks need to know about one PDF, read once with qpdf. Pages are
 // counted from 0 here; messages add 1.
@@ -75,6 +89,7 @@ struct PageFacts {
   std::size_t artifacts_in_tagged = 0;  // artifacts opened inside marked content of the structure
   std::size_t tagged_in_artifacts = 0;  // marked content with an MCID opened inside an artifact
   std::vector<ContentUse> uses;         // each distinct use once
+  bool content_complete = true;         // false when its content went on beyond kMaxContentBytes
 };
 
 struct PdfFacts {
@@ -87,16 +102,23 @@ struct PdfFacts {
   bool encrypted = false;
   bool has_permissions = true;             // P in the encryption dictionary
   bool permits_accessibility = true;       // the permission assistive technology needs
-  std::optional<std::string> xmp;          // the catalog's metadata stream; nothing when absent
+  std::optional<std::string> xmp;          // the catalog's metadata stream; nothing when absent or too large
+  bool xmp_too_large = false;              // more than kMaxXmpBytes once inflated
   std::vector<StructureElement> elements;  // in document order, parents before children
   std::vector<RoleMapFault> role_map_faults;
+  bool structure_cut_short = false;  // more elements than kMaxStructureElements
   std::vector<Annotation> annotations;
   std::vector<FontUse> fonts;  // every font that shows text, once
   std::vector<PageFacts> pages;
 };
 
+// Told for each page in turn, as soon as its content is read (before the
+// structure is), how many bytes of content a renderer goes through to draw
+// it (SIZE_MAX when that has no end in sight).
+using PageMeasured = std::function<void(std::size_t drawn_bytes)>;
+
 // Reads the facts from the bytes of a PDF; the error is a Polish sentence
 // naming what is wrong (empty, not a PDF, damaged, encrypted).
-Result<PdfFacts> read_pdf_facts(std::string_view bytes);
+Result<PdfFacts> read_pdf_facts(std::string_view bytes, const PageMeasured& measured);
 
 }  // namespace orvelle::pdf_check

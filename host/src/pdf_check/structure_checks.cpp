@@ -30,12 +30,15 @@ std::string letters_of(std::string_view text) {
 }
 
 // The heading's text is on the page that holds its element (on any page when
-// the structure names none). Spacing is left to the text check.
+// the structure names none). Spacing is left to the text check, and so is
+// text that was not extracted.
 bool heading_text_shown(const CheckInput& input, const StructureElement& element, std::string_view text) {
+  if (input.texts.reading != PageTexts::Reading::Read) return true;
+  const auto& pages = input.texts.pages;
   const auto letters = letters_of(text);
   const auto on = [&](const PageText& page) { return page.letters.find(letters) != std::string::npos; };
-  if (element.page && *element.page < input.pages.size()) return on(input.pages[*element.page]);
-  return std::any_of(input.pages.begin(), input.pages.end(), on);
+  if (element.page && *element.page < pages.size()) return on(pages[*element.page]);
+  return std::any_of(pages.begin(), pages.end(), on);
 }
 
 std::string level_name(unsigned level) { return "H" + std::to_string(level); }

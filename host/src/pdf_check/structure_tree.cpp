@@ -121,6 +121,12 @@ class StructureWalk {
 
   void visit_node(QPDFObjectHandle node, std::optional<std::size_t> parent, std::optional<std::size_t> page,
                   std::size_t depth) {
+    // Past the limit nothing more is read: every object read costs time
+    // and memory inside qpdf for as long as the file is open.
+    if (reading_.elements.size() >= kMaxStructureElements) {
+      reading_.cut_short = true;
+      return;
+    }
     if (parent && is_content_kid(node)) ++reading_.elements[*parent].content_kids;
     if (!is_element(node) || depth > kMaxDepth) return;
     // An element reached twice (a shared or looping kid) is read once.

@@ -23,10 +23,11 @@ struct StructureReading {
   std::vector<StructureElement> elements;      // in document order
   std::map<QPDFObjGen, std::size_t> index_of;  // element objects → their place in `elements`
   std::vector<RoleMapFault> role_map_faults;
+  bool cut_short = false;  // reading stopped at kMaxStructureElements
 };
 
-// Every structure element under the structure tree root, and the faults of
-// the role map.
+// Every structure element under the structure tree root (the first
+// kMaxStructureElements of them), and the faults of the role map.
 StructureReading read_structure(QPDFObjectHandle tree_root, const PageNumbers& pages);
 
 }  // namespace orvelle::pdf_check

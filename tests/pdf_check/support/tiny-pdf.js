@@ -253,11 +253,22 @@ export class TinyPdf {
     });
   }
 
+  // A stream whose data is already compressed: it goes into the file as it is.
+  compressedStream(dict, data) {
+    const ref = `${this.nextId++} 0 R`;
+    this.objects.set(ref, {
+      stream: { dict: { ...dict, "/Filter": "/FlateDecode" }, data: data.toString("base64") },
+    });
+    this.keepStreamsAsGiven = true;
+    return ref;
+  }
+
   // Writes the file with qpdf; `path` is returned for chaining.
   write(path) {
     const json = join(mkdtempSync(join(tmpdir(), "orvelle-tiny-pdf-")), "objects.json");
     writeFileSync(json, JSON.stringify(this.finish()));
-    execFileSync("qpdf", ["--json-input", json, path]);
+    const asGiven = this.keepStreamsAsGiven ? ["--decode-level=none", "--compress-streams=n"] : [];
+    execFileSync("qpdf", ["--json-input", ...asGiven, ...(this.writeArguments ?? []), json, path]);
     return path;
   }
 }
