@@ -3,22 +3,12 @@
 // blocks export. Each item offers a way to its field and "Pomiń".
 
 import { reviewProject } from "./advisories.js";
-import { focusInContext } from "./focus-in-context.js";
 import { createButton, createElement } from "./page-elements.js";
 
 // `section` and `list` are the list's elements, `blocksList` the list of block
 // cards; `fallbackFocus` takes the focus once the last item is set aside;
-// `controlId(block, suffix)` names a control of a block's form; `review` gives
-// a project's advisories as reviewProject does.
-export function createAdvisoryList({
-  section,
-  list,
-  blocksList,
-  fallbackFocus,
-  currentProject,
-  controlId,
-  review = reviewProject,
-}) {
+// `controlId(block, suffix)` names a control of a block's form.
+export function createAdvisoryList({ section, list, blocksList, fallbackFocus, currentProject, controlId }) {
   // Set aside with "Pomiń" for as long as the window is open, and never saved:
   // an advisory stays away for its block and field while the field holds the
   // text it was set aside on.
@@ -31,7 +21,7 @@ export function createAdvisoryList({
 
   function render() {
     const project = currentProject();
-    const shown = review(project)
+    const shown = reviewProject(project)
       .map((advisory) => ({ advisory, key: advisoryKey(advisory, project) }))
       .filter(({ key }) => !dismissed.has(key));
     const summary = JSON.stringify(shown);
@@ -50,7 +40,7 @@ export function createAdvisoryList({
     const hint = createElement("p", "helper-text");
     hint.textContent = advisory.hint;
     const goToField = createButton("Przejdź do pola", "small-button");
-    goToField.addEventListener("click", () => focusInContext(advisoryControl(advisory)));
+    goToField.addEventListener("click", () => advisoryControl(advisory)?.focus());
     const dismiss = createButton("Pomiń", "small-button");
     dismiss.addEventListener("click", () => dismissAdvisory(key, index));
     const actions = createElement("div", "advisory-actions");
