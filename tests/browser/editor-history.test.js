@@ -8,12 +8,15 @@ import assert from "node:assert/strict";
 import {
   answerNext,
   bridgeCalls,
+  cardsStillMarked,
   controlOf,
   focusInView,
   focusedPlace,
   launchEditorBrowser,
   loadProject,
+  markCards,
   openEditor,
+  previewSource,
   statusLine,
   waitForPreviewFrame,
 } from "./support/editor-session.js";
@@ -259,6 +262,37 @@ describe("history of the project", () => {
     await page.close();
   });
 
+  it("undoes and redoes a field by refreshing that field and the views made from it, not the cards", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await loadProject(page, {
+      metadata: loadedProject.metadata,
+      blocks: [
+        { id: "a", type: "paragraph", text: "Pierwszy", textAlign: "left", fontSizePt: 11 },
+        { id: "i", type: "image", path: "x.png", alt: "Wykres", caption: "", textAlign: "left" },
+      ],
+    });
+    const alt = await controlOf(page, 1, "-alt");
+    await alt.fill("");
+    await waitForPreviewFrame(page);
+    await markCards(page);
+    const validation = () => page.locator("#validation-summary").textContent();
+
+    await page.click("#undo-button");
+    assert.equal(await alt.inputValue(), "Wykres");
+    assert.ok((await previewSource(page)).includes('alt="Wykres"'));
+    assert.ok(!(await validation()).includes("tekst alternatywny"));
+    await waitForPreviewFrame(page);
+
+    await page.click("#redo-button");
+    assert.equal(await alt.inputValue(), "");
+    assert.ok((await previewSource(page)).includes('alt=""'));
+    assert.ok((await validation()).includes("Blok 2: obraz musi mieć tekst alternatywny."));
+    await waitForPreviewFrame(page);
+    assert.ok(await cardsStillMarked(page), "the cards are the ones that stood before");
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
   it("keeps at least 200 steps, and not without end", async () => {
     const { page } = await openEditor(browser);
     const clicks = 401;
@@ -292,13 +326,13 @@ describe("history of the project", () => {
       ]),
     );
     assert.deepEqual(buttons, [
+      ["undo-button", "Cofnij", "Control+Z", '"Ctrl+Z" / ""'],
+      ["redo-button", "Ponów", "Control+Shift+Z Control+Y", '"Ctrl+Shift+Z" / ""'],
       ["new-project-button", "Nowy projekt", "Control+N", '"Ctrl+N" / ""'],
       ["save-project-button", "Zapisz projekt do JSON", "Control+S", '"Ctrl+S" / ""'],
       ["load-project-button", "Wczytaj projekt z JSON", "Control+O", '"Ctrl+O" / ""'],
       ["export-html-button", "Zapisz przykladowy HTML", "Control+Shift+S", '"Ctrl+Shift+S" / ""'],
       ["export-pdf-button", "Eksportuj PDF przez Prince", "Control+E", '"Ctrl+E" / ""'],
-      ["undo-button", "Cofnij", "Control+Z", '"Ctrl+Z" / ""'],
-      ["redo-button", "Ponów", "Control+Shift+Z Control+Y", '"Ctrl+Shift+Z" / ""'],
     ]);
     // The hint is not part of a button's accessible name.
     assert.equal(await page.getByRole("button", { name: "Nowy projekt", exact: true }).count(), 1);

@@ -148,6 +148,7 @@ describe("recovery copy in the page", () => {
     });
     assert.deepEqual(await cardTitles(page), ["1. Nagłówek", "2. Akapit"], "the default project still opens");
     assert.equal((await statusLine(page)).text, "Aplikacja gotowa do pracy.");
+    assert.equal(await focusedPlace(page), "#restore-recovery-button", "the offer takes the focus");
 
     // Work begun beside the offer never overwrites the copy on offer.
     await typeTitle(page, "Nowy");
@@ -157,7 +158,7 @@ describe("recovery copy in the page", () => {
     await page.click("#restore-recovery-button");
     assert.equal(
       (await statusLine(page)).text,
-      "Projekt został wczytany. Usunięto 1 bloków formularzy z wcześniejszej wersji.",
+      "Przywrócono niezapisany projekt. Usunięto 1 bloków formularzy z wcześniejszej wersji.",
     );
     assert.deepEqual(await cardTitles(page), ["1. Nagłówek", "2. Akapit"]);
     assert.equal(await page.locator("#document-title").inputValue(), "Odzyskany");
@@ -172,6 +173,53 @@ describe("recovery copy in the page", () => {
     // The restore is one step of the history like a load.
     await page.keyboard.press("Control+Z");
     assert.equal(await page.locator("#document-title").inputValue(), "Nowy");
+    await page.close();
+  });
+
+  it("restores the offered copy with Enter at start and says so in the status line and the work bar", async () => {
+    const { page } = await openEditor(browser, {
+      answersAtStart: {
+        read_recovery_copy: [
+          {
+            value: {
+              state: "found",
+              savedAt,
+              project: { ...recoveredProject, blocks: [recoveredProject.blocks[2]] },
+            },
+          },
+        ],
+      },
+    });
+    await page.waitForFunction(() => document.activeElement.id === "restore-recovery-button");
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await statusLine(page), {
+      text: "Przywrócono niezapisany projekt.",
+      background: "var(--success-soft)",
+      color: "inherit",
+    });
+    assert.equal(
+      await page.locator("#status-mirror").getAttribute("data-status"),
+      "Przywrócono niezapisany projekt.",
+    );
+    assert.deepEqual(await cardTitles(page), ["1. Akapit"]);
+    assert.equal(await focusedPlace(page), "#document-title");
+    await page.close();
+  });
+
+  it("leaves the focus where the user has begun when the offer comes later", async () => {
+    const { page } = await openEditor(browser, {
+      answersAtStart: { read_recovery_copy: [{ hold: true }] },
+    });
+    await typeTitle(page, "Już piszę");
+    await page.evaluate((copy) => window.__bridgeRecorder.settleHeld(copy), {
+      state: "found",
+      savedAt,
+      project: recoveredProject,
+    });
+    await page.waitForFunction(() => !document.getElementById("recovery-notice").hidden);
+    assert.equal(await focusedPlace(page), "#document-title");
+    await page.keyboard.type("!");
+    assert.equal(await page.locator("#document-title").inputValue(), "Już piszę!");
     await page.close();
   });
 

@@ -84,10 +84,49 @@ test("Ctrl+Z in a block's text area undoes the typing there, then the block just
   xdotool("key", "Return");
   const cards = () => editor.run(`return document.querySelectorAll('#blocks-list > li.block-card').length;`);
   await editor.waitFor(`return document.querySelectorAll('#blocks-list > li.block-card').length === 3;`);
-  assert.match(await editor.run(`return document.activeElement.id;`), /-align$/);
-  xdotool("key", "Tab", "Tab");
+  assert.match(await editor.run(`return document.activeElement.id;`), /-text$/);
   await typeAndWait("Akapit", "Akapit");
   assert.equal((await pressUntil("ctrl+z", "")).at(-1), "");
   await press("ctrl+z");
   assert.equal(await cards(), 2);
+});
+
+test("keys alone add a heading and type its text, then add a paragraph below it and type there", async () => {
+  const window = await editor.window();
+  xdotool("windowfocus", "--sync", window.id);
+  xdotool("key", "--clearmodifiers", "ctrl+n");
+  await editor.waitFor(
+    `return document.getElementById('status-message').textContent === 'Utworzono nowy projekt.';`,
+  );
+  const focusedIn = () =>
+    editor.run(`
+      const active = document.activeElement;
+      const card = active.closest('#blocks-list > li');
+      return { card: [...card.parentElement.children].indexOf(card), id: active.id.slice(('block-' + card.dataset.blockId).length) };`);
+
+  await editor.tabTo('[data-add-block="heading"]');
+  xdotool("key", "Return");
+  await editor.waitFor(`return document.querySelectorAll('#blocks-list > li.block-card').length === 3;`);
+  assert.deepEqual(await focusedIn(), { card: 2, id: "-text" });
+  await typeAndWait("Wstep", "Wstep");
+
+  // The new card's own way to add a block below it: open the choice, pass
+  // "Nagłówek", take "Akapit".
+  await editor.tabTo("#blocks-list > li:nth-child(3) .block-insert > button");
+  xdotool("key", "Return");
+  await editor.waitFor(`return document.activeElement.getAttribute('aria-expanded') === 'true';`);
+  xdotool("key", "Tab", "Tab", "Return");
+  await editor.waitFor(`return document.querySelectorAll('#blocks-list > li.block-card').length === 4;`);
+  assert.deepEqual(await focusedIn(), { card: 3, id: "-text" });
+  await typeAndWait("Tresc akapitu", "Tresc akapitu");
+
+  const result = await editor.run(`return {
+    titles: [...document.querySelectorAll('#blocks-list .block-title')].map((title) => title.textContent),
+    status: document.getElementById('status-message').textContent,
+    source: document.getElementById('html-preview-source').value,
+  };`);
+  assert.deepEqual(result.titles, ["1. Nagłówek", "2. Akapit", "3. Nagłówek", "4. Akapit"]);
+  assert.equal(result.status, "Dodano blok: Akapit.");
+  const heading = result.source.indexOf(">Wstep</h2>");
+  assert.ok(heading > 0 && heading < result.source.indexOf(">Tresc akapitu</p>"));
 });

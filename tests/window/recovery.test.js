@@ -84,9 +84,72 @@ test("typing before a kill -9 of the whole app is offered at the next start and 
   assert.ok(killed.length >= 2, `killed ${killed.length} processes`);
   assert.deepEqual(await restoreOffered(env), {
     title: "Przed awaria",
-    status: "Projekt został wczytany.",
+    status: "Przywrócono niezapisany projekt.",
     unsaved: "Niezapisane zmiany",
   });
+});
+
+test("the offer of a copy takes the focus at start, Return restores it, and the bar stays on top as keys go down the page", async () => {
+  const { env, dir } = stateEnv();
+  const first = await openEditor({ env });
+  try {
+    const window = await first.window();
+    xdotool("windowfocus", "--sync", window.id);
+    await first.tabTo("#document-title");
+    xdotool("type", "--delay", "30", "Protokol");
+    await waitForCopy(dir, "Protokol");
+    execFileSync(join(buildDir, "orvelle-close-window"), [window.id]);
+  } finally {
+    await first.close();
+  }
+
+  const editor = await openEditor({ env });
+  try {
+    await editor.waitFor(`return document.activeElement?.id === 'restore-recovery-button';`);
+    const window = await editor.window();
+    xdotool("windowfocus", "--sync", window.id);
+    xdotool("key", "Return");
+    await editor.waitFor(
+      `return document.getElementById('status-message').textContent !== 'Aplikacja gotowa do pracy.';`,
+    );
+    const restored = await editor.run(`return {
+      status: document.getElementById('status-message').textContent,
+      shown: document.getElementById('status-mirror').dataset.status,
+      title: document.getElementById('document-title').value,
+      focus: document.activeElement.id,
+      offer: document.getElementById('recovery-notice').hidden ? 'gone' : 'shown',
+    };`);
+    assert.deepEqual(restored, {
+      status: "Przywrócono niezapisany projekt.",
+      shown: "Przywrócono niezapisany projekt.",
+      title: "Protokol",
+      focus: "document-title",
+      offer: "gone",
+    });
+
+    await editor.tabTo("#export-pdf-button");
+    const far = await editor.run(`
+      const reachable = (element) => {
+        const { left, top, width, height } = element.getBoundingClientRect();
+        return document.elementFromPoint(left + width / 2, top + height / 2) === element;
+      };
+      return {
+        scrolled: scrollY > 0,
+        barTop: document.getElementById('work-bar').getBoundingClientRect().top,
+        undo: reachable(document.getElementById('undo-button')),
+        focused: reachable(document.activeElement),
+        shown: document.getElementById('status-mirror').dataset.status,
+      };`);
+    assert.deepEqual(far, {
+      scrolled: true,
+      barTop: 0,
+      undo: true,
+      focused: true,
+      shown: "Przywrócono niezapisany projekt.",
+    });
+  } finally {
+    await editor.close();
+  }
 });
 
 test("closing the window with unsaved work ends the app at once and offers the work at the next start", async () => {
