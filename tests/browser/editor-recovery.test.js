@@ -111,8 +111,10 @@ describe("recovery copy in the page", () => {
     await page.click("#new-project-button");
     await waitForRecoveryCall(page, "discard_recovery_copy", 2);
 
+    // The title typed above may have been stored before its save, on a slow machine.
+    const storesBefore = (await commandsOf(page)).filter((command) => command === "store_recovery_copy");
     await page.click('[data-add-block="paragraph"]');
-    await waitForRecoveryCall(page, "store_recovery_copy");
+    await waitForRecoveryCall(page, "store_recovery_copy", storesBefore.length + 1);
     const countBefore = (await recoveryCalls(page)).length;
     await page.click("#new-project-button");
     await delay(2_500);
