@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the PDF check, as an exported or a given file
 // would reach it, on its own and against a project with one block of each
 // kind it compares. Whatever the bytes, the check reports or refuses; it
-// never crashes, and a report always holds its seventeen checks.
+// never crashes, and a report always holds its nineteen checks.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -37,7 +37,7 @@ orvelle::Project every_kind_project() {
 
 void check(std::string_view bytes, const orvelle::Project* project) {
   const auto report = orvelle::pdf_check::check_pdf_bytes(bytes, project);
-  if (report && report->checks.size() != 17) std::abort();
+  if (report && report->checks.size() != 19) std::abort();
 }
 
 }  // namespace

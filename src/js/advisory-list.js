@@ -8,8 +8,17 @@ import { createButton, createElement } from "./page-elements.js";
 
 // `section` and `list` are the list's elements, `blocksList` the list of block
 // cards; `fallbackFocus` takes the focus once the last item is set aside;
-// `controlId(block, suffix)` names a control of a block's form.
-export function createAdvisoryList({ section, list, blocksList, fallbackFocus, currentProject, controlId }) {
+// `controlId(block, suffix)` names a control of a block's form; `review` gives
+// a project's advisories as reviewProject does.
+export function createAdvisoryList({
+  section,
+  list,
+  blocksList,
+  fallbackFocus,
+  currentProject,
+  controlId,
+  review = reviewProject,
+}) {
   // Set aside with "Pomiń" for as long as the window is open, and never saved:
   // an advisory stays away for its block and field while the field holds the
   // text it was set aside on.
@@ -22,7 +31,7 @@ export function createAdvisoryList({ section, list, blocksList, fallbackFocus, c
 
   function render() {
     const project = currentProject();
-    const shown = reviewProject(project)
+    const shown = review(project)
       .map((advisory) => ({ advisory, key: advisoryKey(advisory, project) }))
       .filter(({ key }) => !dismissed.has(key));
     const summary = JSON.stringify(shown);

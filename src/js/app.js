@@ -1,18 +1,20 @@
 // The editor page's controller and its block forms. The page owns the one open
 // project; every change is written into it in place, then the validation area and
-// the preview are regenerated from the whole project. Nothing is cached.
+// the preview are regenerated from the whole project, from the pieces that the
+// block cache keeps for each block that did not change.
 
 import { createAdvisoryList } from "./advisory-list.js";
+import { createBlockCache } from "./block-cache.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
 import { focusInContext } from "./focus-in-context.js";
-import { generateHtmlDocument } from "./html-generator.js";
 import { createInsertBelowControl } from "./insert-below.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
+import { createPreviewFrame } from "./preview-frame.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
-import { validateProject } from "./validator.js";
+import { createStatusLine } from "./status-line.js";
 import { createWorkBar } from "./work-bar.js";
 import {
   browseImageFile,
@@ -46,6 +48,9 @@ const elements = {
 };
 
 let project = createDefaultProject();
+// Every value written into a block in place goes through writeField, which
+// tells the cache; blocks replaced, added, moved or removed need no telling.
+const blockCache = createBlockCache();
 const workBar = createWorkBar({
   bar: document.getElementById("work-bar"),
   statusMirror: document.getElementById("status-mirror"),
@@ -63,12 +68,14 @@ const recoveryCopy = createRecoveryCopy({
   hasUnsavedChanges: changeHistory.hasUnsavedChanges,
   describeFailure,
 });
+const previewFrame = createPreviewFrame(elements.previewFrame);
 const advisoryList = createAdvisoryList({
   section: document.getElementById("advisory-section"),
   list: document.getElementById("advisory-list"),
   blocksList: elements.blocksList,
   fallbackFocus: elements.validationSummary,
   currentProject: () => project,
+  review: blockCache.review,
   controlId,
 });
 
@@ -120,11 +127,14 @@ function fillMetadataForm() {
 // ---------------------------------------------------------------------------
 // Status line and announcements
 
+const statusLine = createStatusLine({
+  line: elements.statusMessage,
+  whole: document.getElementById("status-whole"),
+  wholeText: document.getElementById("status-whole-text"),
+});
+
 function setStatus(message, isError = false) {
-  const status = elements.statusMessage;
-  status.textContent = message;
-  status.style.background = isError ? "var(--danger-soft)" : "var(--success-soft)";
-  status.style.color = isError ? "var(--danger)" : "inherit";
+  statusLine.show(message, isError);
   workBar.showStatus(message, isError);
 }
 
@@ -172,7 +182,7 @@ function buildCard(block, index, count) {
 // Validation area
 
 function renderValidation() {
-  const result = validateProject(project);
+  const result = blockCache.validate(project);
   const issues = [...result.errors, ...result.warnings];
   const summary = elements.validationSummary;
   summary.className = "validation-summary";
@@ -209,70 +219,13 @@ function issueList(issues) {
 // Preview: the source text and the rendered frame
 
 // Nothing here reads or sets the source area's own scroll position: Chromium and
-// WebKit both keep it when a text area's value is replaced.
+// WebKit both keep it when a text area's value is replaced. The source area
+// follows every keystroke; the frame loads the latest document it can.
 function updatePreview() {
-  const html = generateHtmlDocument(project, printCssPath);
-  keepFrameScrollForReload();
+  const html = blockCache.generate(project, printCssPath);
   elements.previewSource.value = html;
-  elements.previewFrame.srcdoc = html;
+  previewFrame.show(html);
   return html;
-}
-
-// Every srcdoc change reloads the frame at the top. The position is taken before
-// the reload and put back once the new document has loaded. While a reload is
-// still under way the frame shows no real position yet, so the one taken before
-// it stays the one to restore.
-let frameScrollToRestore = null;
-
-function keepFrameScrollForReload() {
-  frameScrollToRestore ??= currentFrameScroll();
-}
-
-function restoreFrameScroll() {
-  const position = frameScrollToRestore;
-  frameScrollToRestore = null;
-  if (position) {
-    sameOriginFrameView()?.scrollTo(position.x, position.y);
-    frameScrollNoted = position;
-  }
-}
-
-// Reading the frame's position makes the engine lay out the whole editor first;
-// inside a keystroke that is the largest part of the work on a long project. A
-// user scrolls the frame only with the pointer over it or the focus inside it,
-// so the position is read live then, and otherwise the one noted when the
-// pointer left the frame or the focus came back to the editor still holds.
-// (The frame's own scroll events, or focus and blur on the frame element, would
-// be simpler, but WebKit delivers none of them to the editor from a frame that
-// may run no script.)
-let frameScrollNoted = { x: 0, y: 0 };
-let pointerOverFrame = false;
-
-function currentFrameScroll() {
-  const frameMayHaveScrolled = pointerOverFrame || document.activeElement === elements.previewFrame;
-  return frameMayHaveScrolled ? readFrameScroll() : frameScrollNoted;
-}
-
-function noteFrameScroll() {
-  frameScrollNoted = readFrameScroll();
-}
-
-function trackFramePointer(event) {
-  pointerOverFrame = event.type === "pointerenter";
-  if (!pointerOverFrame) {
-    noteFrameScroll();
-  }
-}
-
-// A link followed inside the preview can show a page of another origin, whose
-// position can be neither read nor set; contentDocument is null then.
-function sameOriginFrameView() {
-  return elements.previewFrame.contentDocument?.defaultView ?? null;
-}
-
-function readFrameScroll() {
-  const view = sameOriginFrameView();
-  return view ? { x: view.scrollX, y: view.scrollY } : { x: 0, y: 0 };
 }
 
 // ---------------------------------------------------------------------------
@@ -314,7 +267,9 @@ function insertBlock(type, index) {
   project.blocks.splice(index, 0, block);
   changeHistory.recordStep({ kind: "insert", index, block: structuredClone(block) });
   syncAndRender();
-  focusInContext(typingFieldOfCard(index));
+  const field = typingFieldOfCard(index);
+  layOutCardsAround(field);
+  focusInContext(field);
   setStatus(`Dodano blok: ${blockLabel(block)}.`);
 }
 
@@ -450,7 +405,10 @@ function replaceProject(replacement) {
   syncAndRender();
 }
 
+// What leaves the editor as a file is made from the project alone, never from
+// kept pieces.
 async function saveHtmlDocument() {
+  blockCache.forgetAll();
   const html = updatePreview();
   try {
     const response = await saveExampleHtml({ html, suggestedFileName: "export.html" });
@@ -460,8 +418,10 @@ async function saveHtmlDocument() {
   }
 }
 
+// Checked and made from the project alone, as for saving the HTML.
 function ensureValidBeforeExport() {
   syncMetadataFromForm();
+  blockCache.forgetAll();
   const result = renderValidation();
   if (!result.valid) {
     setStatus("Eksport zatrzymany. Popraw błędy walidacji.", true);
@@ -485,11 +445,19 @@ async function exportPdfDocument() {
     const css = await fetchPrintStylesheet();
     const payload = { html, css, documentTitle: title, pdfUa, pdfForms: false, project: exported };
     const response = await exportPdf(payload);
-    setStatus(response.message);
+    setStatus(exportedStatus(response));
     showExportCheck(response.pdfCheck, exported);
   } catch (failure) {
     setStatus(`Nie udało się wyeksportować PDF: ${describeFailure(failure)}`, true);
   }
+}
+
+// The host's message as it is, and where Prince was not found, a word that the
+// built-in renderer made the file.
+function exportedStatus(response) {
+  return response.renderer === "chromium"
+    ? `${response.message} Nie znaleziono programu Prince, więc PDF utworzył wbudowany renderer (Chromium).`
+    : response.message;
 }
 
 // An error page must never travel to the renderer as if it were the stylesheet.
@@ -522,6 +490,7 @@ function focusBlockCard(blockId) {
     return;
   }
   card.tabIndex = -1;
+  layOutCardsAround(card);
   card.scrollIntoView({ block: "start" });
   card.focus();
 }
@@ -971,11 +940,19 @@ function writePath(owner, path, value) {
   readPath(owner, path.slice(0, -1))[path.at(-1)] = value;
 }
 
+function writeField(index, path, value) {
+  const owner = fieldOwner(index);
+  writePath(owner, path, value);
+  if (index !== null) {
+    blockCache.forgetBlock(owner);
+  }
+}
+
 // Writes one value of a block and keeps the change. O(1): it runs on every keystroke.
 function changeField({ index, path, value, control, typing = false, announce = false }) {
   const owner = fieldOwner(index);
   const before = readPath(owner, path);
-  writePath(owner, path, value);
+  writeField(index, path, value);
   changeHistory.noteFieldChange({
     index,
     path,
@@ -1038,10 +1015,9 @@ const stepAppliers = {
     return cardTitle(direction === "undo" ? step.index : step.target);
   },
   table: (step, direction) => {
-    Object.assign(
-      project.blocks[step.index],
-      structuredClone(direction === "undo" ? step.before : step.after),
-    );
+    const table = project.blocks[step.index];
+    Object.assign(table, structuredClone(direction === "undo" ? step.before : step.after));
+    blockCache.forgetBlock(table);
     syncAndRender();
     return cardTitle(step.index);
   },
@@ -1055,7 +1031,7 @@ const stepAppliers = {
 
 function applyFieldStep(step, direction) {
   const value = direction === "undo" ? step.before : step.after;
-  writePath(fieldOwner(step.index), step.path, structuredClone(value));
+  writeField(step.index, step.path, structuredClone(value));
   const control = fieldControl(step);
   if (step.index === null) {
     fillMetadataForm();
@@ -1099,7 +1075,7 @@ function putBackBlock(step, focusOf) {
 
 function historyChanged() {
   showHistoryState();
-  recoveryCopy.schedule();
+  recoveryCopy.follow();
 }
 
 function showHistoryState() {
@@ -1166,8 +1142,30 @@ function focusInView(element) {
   if (!element) {
     return;
   }
+  layOutCardsAround(element);
   element.focus({ preventScroll: true });
   element.scrollIntoView({ block: "nearest" });
+}
+
+// Cards off screen stand at an estimated height until they are first drawn,
+// which happens only at the next frame; cards that a scroll brings on screen
+// would then take their real height and push the focused element away. So
+// the cards that can share the window with the focused one are laid out now.
+// A card whose height is known keeps it for as long as it stands.
+const shortestCardHeight = 150;
+
+function layOutCardsAround(element) {
+  const card = element.closest("#blocks-list > li");
+  if (!card) {
+    return;
+  }
+  const cards = elements.blocksList.children;
+  const position = Array.prototype.indexOf.call(cards, card);
+  const reach = Math.ceil(window.innerHeight / shortestCardHeight);
+  const last = Math.min(cards.length - 1, position + reach);
+  for (let index = Math.max(0, position - reach); index <= last; index += 1) {
+    cards[index].firstElementChild.style.contentVisibility = "visible";
+  }
 }
 
 function focusAfterRemoval(index) {
@@ -1251,10 +1249,6 @@ function registerHandlers() {
   }
   elements.blocksList.addEventListener("click", handleBlockListClick);
   elements.metadataForm.addEventListener("input", handleMetadataInput);
-  elements.previewFrame.addEventListener("load", restoreFrameScroll);
-  elements.previewFrame.addEventListener("pointerenter", trackFramePointer);
-  elements.previewFrame.addEventListener("pointerleave", trackFramePointer);
-  document.addEventListener("focusin", noteFrameScroll);
   document.addEventListener("keydown", shortcutHandlers.handleShortcut, true);
   document.addEventListener("beforeinput", shortcutHandlers.handleHistoryInput, true);
   document.addEventListener("orvelle:window-closing", recoveryCopy.answerWindowClosing);
@@ -1274,4 +1268,11 @@ registerHandlers();
 fillMetadataForm();
 syncAndRender(false);
 showHistoryState();
-recoveryCopy.offer().then(focusRecoveryOffer);
+// The start ends when the read of a copy left by an earlier run has settled;
+// the mark tells whoever drives the page (the tests) that it takes keys now.
+recoveryCopy
+  .offer()
+  .then(focusRecoveryOffer)
+  .finally(() => {
+    document.documentElement.dataset.recoveryRead = "settled";
+  });

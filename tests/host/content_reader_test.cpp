@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "pdf_check/content_reader.hpp"
+#include "pdf_check/stream_data.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
@@ -17,7 +19,7 @@ using namespace std::string_literals;
 
 // A reading is one line per operator: its operands, then the operator. A name
 // or an integer stands as itself, a dictionary as <<MCID>> (<<>> when its MCID
-// is no integer), anything else as _.
+// is no integer, <<MCID Lang>> when it has a string Lang), anything else as _.
 std::string operand_text(const Operand& operand) {
   switch (operand.kind) {
     case Operand::Kind::Name:
@@ -25,7 +27,9 @@ std::string operand_text(const Operand& operand) {
     case Operand::Kind::Integer:
       return std::to_string(operand.integer);
     case Operand::Kind::Dictionary:
-      return "<<" + (operand.content_id ? std::to_string(*operand.content_id) : "") + ">>";
+      return "<<" + (operand.content_id ? std::to_string(*operand.content_id) : "") +
+             (operand.language ? " " + *operand.language : "") + ">>";
+    case Operand::Kind::String:
     case Operand::Kind::Other:
       break;
   }
@@ -37,13 +41,15 @@ std::string object_text(QPDFObjectHandle object) {
   if (object.isInteger()) return std::to_string(object.getIntValue());
   if (object.isDictionary()) {
     auto id = object.getKey("/MCID");
-    return "<<" + (id.isInteger() ? std::to_string(id.getIntValue()) : "") + ">>";
+    auto language = object.getKey("/Lang");
+    return "<<" + (id.isInteger() ? std::to_string(id.getIntValue()) : "") +
+           (language.isString() ? " " + language.getUTF8Value() : "") + ">>";
   }
   return "_";
 }
 
 std::string reader_reading(QPDFObjectHandle contents) {
-  ContentReader reader(contents);
+  ContentReader reader(decode_content(contents, SIZE_MAX).bytes);
   std::string reading;
   while (reader.next_operator()) {
     for (const auto& operand : reader.operands()) reading += operand_text(operand) + " ";
@@ -91,6 +97,10 @@ struct Case {
 const std::vector<Case>& cases() {
   static const std::vector<Case> all = {
       {"marked content with an MCID", "/P << /MCID 3 >> BDC (a) Tj EMC", "/P <<3>> BDC\n_ Tj\nEMC\n"},
+      {"marked content with a language", "/Span << /Lang (en-US) /MCID 2 >> BDC EMC", "/Span <<2 en-US>> BDC\nEMC\n"},
+      {"a language in UTF-16", "/Span << /Lang <FEFF0070006C> >> BDC", "/Span << pl>> BDC\n"},
+      {"a language that is no string", "/Span << /Lang /pl /MCID 1 >> BDC", "/Span <<1>> BDC\n"},
+      {"a language nested deeper is not the dictionary's", "/P << /A << /Lang (en) >> >> BDC", "/P <<>> BDC\n"},
       {"named properties and a font", "/Span /MC0 BDC /F1 9.5 Tf EMC", "/Span /MC0 BDC\n/F1 _ Tf\nEMC\n"},
       {"operators inside an array are items", "[ (a) Tj 5 ] TJ", "_ TJ\n"},
       {"the last MCID of a dictionary wins", "/P << /MCID 1 /MCID 2 >> BDC", "/P <<2>> BDC\n"},

@@ -64,14 +64,14 @@ TEST_F(ExportCheck, ReportTravelsBesideTheMessageWhenThePayloadCarriesTheProject
   ASSERT_TRUE(parsed.IsObject());
   EXPECT_EQ(parsed.MemberCount(), 2u);
   EXPECT_EQ(parsed["message"].GetString(), exported_message());
-  EXPECT_EQ(parsed["pdfCheck"]["checks"].Size(), 17u);
+  EXPECT_EQ(parsed["pdfCheck"]["checks"].Size(), 19u);
   const auto& figures = check_of(parsed, "figures");
   EXPECT_STREQ(figures["result"].GetString(), "failed");
   EXPECT_EQ(figures["block"].GetUint(), 2u);
   EXPECT_STREQ(check_of(parsed, "headings")["result"].GetString(), "passed");
   EXPECT_TRUE(check_of(parsed, "tagged")["block"].IsNull());
   const auto& summary = parsed["pdfCheck"]["summary"];
-  EXPECT_EQ(summary["passed"].GetUint() + summary["failed"].GetUint() + summary["manual"].GetUint(), 17u);
+  EXPECT_EQ(summary["passed"].GetUint() + summary["failed"].GetUint() + summary["manual"].GetUint(), 19u);
 }
 
 TEST_F(ExportCheck, WithoutTheProjectTheAnswerIsTheMessageAlone) {

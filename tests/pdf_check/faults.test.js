@@ -82,13 +82,21 @@ test("bad input ends with exit 2, a Polish message and nothing on standard outpu
   writeFileSync(at("empty.pdf"), "");
   writeFileSync(at("truncated.pdf"), pdf.subarray(0, Math.floor(pdf.length / 2)));
   writeFileSync(at("text.pdf"), "To jest zwykły tekst, a nie PDF.\n");
-  execFileSync("qpdf", ["--encrypt", "", "właściciel", "256", "--", at("stand-in.pdf"), at("encrypted.pdf")]);
+  execFileSync("qpdf", [
+    "--encrypt",
+    "czytelnik",
+    "właściciel",
+    "256",
+    "--",
+    at("stand-in.pdf"),
+    at("encrypted.pdf"),
+  ]);
   mkdirSync(at("folder.pdf"));
   const cases = [
     ["empty.pdf", "plik jest pusty"],
     ["truncated.pdf", "plik PDF jest uszkodzony"],
     ["text.pdf", "to nie jest plik PDF"],
-    ["encrypted.pdf", "plik PDF jest zaszyfrowany"],
+    ["encrypted.pdf", "plik PDF jest zaszyfrowany hasłem"],
     ["folder.pdf", "to jest katalog, a nie plik"],
     ["missing.pdf", "plik nie istnieje"],
   ];
@@ -98,6 +106,15 @@ test("bad input ends with exit 2, a Polish message and nothing on standard outpu
     assert.equal(run.stdout, "", name);
     assert.equal(run.stderr, `orvelle-check-pdf: Nie można sprawdzić pliku ${at(name)}: ${reason}.\n`, name);
   }
+});
+
+test("a file encrypted without a password to open it is checked like its base", () => {
+  execFileSync("qpdf", ["--encrypt", "", "właściciel", "256", "--", at("stand-in.pdf"), at("open.pdf")]);
+  const base = checkReport(at("stand-in.pdf"), projectPath).report;
+  const { report } = checkReport(at("open.pdf"), projectPath);
+  assert.deepEqual(check(report, "encryption").result, "passed");
+  const others = (checks) => checks.filter((entry) => entry.id !== "encryption");
+  assert.deepEqual(others(report.checks), others(base.checks));
 });
 
 test("the command line: --help, a project that is not one, and wrong calls", () => {

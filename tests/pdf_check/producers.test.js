@@ -9,7 +9,7 @@ import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { loadProject, renderWithChromium, renderWithStandIn } from "./support/producers.js";
-import { checkReport, verdicts } from "./support/check-pdf.js";
+import { check, checkReport, verdicts } from "./support/check-pdf.js";
 
 const work = mkdtempSync(join(tmpdir(), "orvelle-pdf-check-"));
 const standInPdf = join(work, "stand-in.pdf");
@@ -32,15 +32,18 @@ test("the stand-in's PDF/UA file against its project", () => {
   assert.equal(report.file, standInPdf);
   assert.deepEqual(verdicts(report), {
     tagged: ["passed", null], // MarkInfo Marked true, a StructTreeRoot
+    encryption: ["passed", null], // not encrypted
     "pdfua-id": ["passed", null], // XMP rdf:Description pdfuaid:part="1"
     title: ["passed", null], // dc:title x-default "Raport roczny"
     "display-title": ["passed", null], // ViewerPreferences DisplayDocTitle true
     language: ["passed", null], // Lang (pl)
     headings: ["passed", null], // H1 Raport roczny, H2 Wyniki, H2 Przypisy
     figures: ["failed", 6], // the picture is a NonStruct, there is no Figure
-    tables: ["failed", null], // TH elements without any attribute, TD without Headers
+    // the caption is a NonStruct inside the Table; TH elements have no attribute, TD no Headers
+    tables: ["failed", null],
     lists: ["passed", null], // L > LI > LBody, 3 and 2 items, 1 note
     links: ["failed", null], // the annotation has F 2 (Hidden); its StructParent leads to an OBJR, not a Link
+    annotations: ["passed", null], // the link is the only annotation
     notes: ["failed", 8], // no Note element anywhere
     fonts: ["passed", null], // two DejaVu CID fonts, embedded, with ToUnicode
     "tab-order": ["passed", null], // Tabs /S on the page with the annotation
@@ -48,7 +51,7 @@ test("the stand-in's PDF/UA file against its project", () => {
     text: ["failed", 4], // pdftotext gives "Pi e r w s z a p o z y c j a"
     ...manualChecks,
   });
-  assert.deepEqual(report.summary, { passed: 10, failed: 5, manual: 2 });
+  assert.deepEqual(report.summary, { passed: 12, failed: 5, manual: 2 });
 });
 
 test("Chromium's tagged print against the same project", () => {
@@ -56,6 +59,7 @@ test("Chromium's tagged print against the same project", () => {
   assert.equal(status, 1);
   assert.deepEqual(verdicts(report), {
     tagged: ["passed", null],
+    encryption: ["passed", null],
     "pdfua-id": ["failed", null], // no Metadata stream at all
     title: ["failed", null], // (the same)
     "display-title": ["passed", null],
@@ -65,6 +69,7 @@ test("Chromium's tagged print against the same project", () => {
     tables: ["passed", null], // TH with Scope /Column, Caption inside Table
     lists: ["failed", null], // LI > Lbl + NonStruct, no LBody
     links: ["failed", null], // the annotation reaches the Link element but has no Contents
+    annotations: ["passed", null],
     notes: ["failed", 8],
     fonts: ["passed", null],
     "tab-order": ["passed", null],
@@ -77,10 +82,12 @@ test("Chromium's tagged print against the same project", () => {
 test("without a project only what the file itself shows counts", () => {
   const { report } = checkReport(standInPdf);
   const found = verdicts(report);
-  // No Figure and no block to miss: nothing to fail.
-  assert.deepEqual(found.figures, ["passed", null]);
+  // The picture is painted inside a NonStruct: a reader skips it, alternative text and all.
+  assert.deepEqual(found.figures, ["failed", null]);
+  assert.match(check(report, "figures").message, /należy do elementu NonStruct/);
+  // No Note element: no ID to miss. The missing footnote takes the project to see.
+  assert.deepEqual(found.notes, ["passed", null]);
   // What a project alone can tell is left to a person.
-  assert.deepEqual(found.notes, ["manual", null]);
   assert.deepEqual(found.text, ["manual", null]);
   assert.deepEqual(found.tables, ["failed", null]);
   assert.ok(report.checks.every((entry) => entry.block === null));

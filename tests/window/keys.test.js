@@ -3,19 +3,31 @@
 // undo in text fields does nothing here: the page's history answers the keys.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { setTimeout as delay } from "node:timers/promises";
+import { typingPauseMs } from "../../src/js/history.js";
 import { openEditor } from "./support/editor-window.js";
 import { xdotool } from "./support/x-windows.js";
 
 let editor;
 before(async () => {
   editor = await openEditor();
+  // Every key released in the page, so that a test knows when a key pressed
+  // has been handled; and a clock of the page's own that a test can move on,
+  // so that a pause in typing takes no time.
+  await editor.run(`
+    window.releasedKeys = [];
+    document.addEventListener('keyup', (event) => releasedKeys.push(event.key.toLowerCase()), true);
+    const realNow = performance.now.bind(performance);
+    let skipped = 0;
+    performance.now = () => realNow() + skipped;
+    window.skipTime = (milliseconds) => { skipped += milliseconds; };
+    return true;`);
 });
 after(() => editor?.close());
 
 async function focusField(selector) {
   const window = await editor.window();
   xdotool("windowfocus", "--sync", window.id);
+  await editor.waitFor(`return document.hasFocus();`);
   await editor.run(`document.querySelector(args[0]).focus(); return true;`, selector);
 }
 
@@ -26,9 +38,16 @@ async function typeAndWait(text, expected) {
   await editor.waitFor(`return document.activeElement.value === args[0];`, expected);
 }
 
+// Presses `keys` and gives the focused field's value once the page has seen
+// the last key released.
 async function press(keys) {
+  const releasedBefore = await editor.run(`return releasedKeys.length;`);
   xdotool("key", "--clearmodifiers", keys);
-  await delay(400);
+  await editor.waitFor(
+    `return releasedKeys.slice(args[0]).includes(args[1]);`,
+    releasedBefore,
+    keys.split("+").at(-1),
+  );
   return focusedValue();
 }
 
@@ -47,7 +66,7 @@ test("Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y typed into a text field undo and redo the 
   await focusField("#document-title");
   await typeAndWait("Raport", "Raport");
   // A pause ends a step.
-  await delay(2_500);
+  await editor.run(`skipTime(args[0]); return true;`, typingPauseMs);
   await typeAndWait(" roczny", "Raport roczny");
 
   const isStepOf = (values) => values.every((value) => "Raport roczny".startsWith(value));

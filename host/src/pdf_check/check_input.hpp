@@ -14,7 +14,7 @@ namespace orvelle::pdf_check {
 // Everything one check may look at.
 struct CheckInput {
   const PdfFacts& facts;
-  const std::vector<PageText>& pages;
+  const PageTexts& texts;
   const Project* project;  // nothing when the PDF is checked on its own
 };
 

@@ -1,7 +1,9 @@
 #include "pdf_check/content_reader.hpp"
 
-#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QUtil.hh>
+
+#include <string_view>
 
 namespace orvelle::pdf_check {
 namespace {
@@ -16,18 +18,16 @@ constexpr std::size_t kMaxNesting = 500;
 constexpr int kMaxBadRun = 5;
 constexpr int kForgivingRun = 3;
 
-std::shared_ptr<Buffer> content_data(QPDFObjectHandle contents) {
-  Pl_Buffer data("content");
-  std::string description;
-  contents.pipeContentStreams(&data, "content", description);
-  return data.getBufferSharedPointer();
-}
-
 // An integer beyond 64 bits makes qpdf's reading of the content throw, and so
 // the file counts as damaged, as it does when qpdf builds the objects.
-Operand operand_of(const Token& token) {
+// Strings are kept only where asked (a dictionary's values): a page's text is
+// mostly strings that no check reads.
+Operand operand_of(const Token& token, bool keep_strings) {
   Operand operand;
-  if (token.getType() == QPDFTokenizer::tt_name) {
+  if (token.getType() == QPDFTokenizer::tt_string && keep_strings) {
+    operand.kind = Operand::Kind::String;
+    operand.text = token.getValue();
+  } else if (token.getType() == QPDFTokenizer::tt_name) {
     operand.kind = Operand::Kind::Name;
     operand.name = token.getValue();
   } else if (token.getType() == QPDFTokenizer::tt_integer) {
@@ -43,29 +43,25 @@ bool is_stray(QPDFTokenizer::token_type_e type) {
          type == QPDFTokenizer::tt_dict_close;
 }
 
-// What a dictionary's items give /MCID, paired as qpdf pairs them: a name is a
-// key and the item after it its value; any other item where a key belongs is
-// the value of a made-up key. The last pair wins.
-std::optional<long long> content_id_of(const std::vector<Operand>& items) {
-  std::optional<long long> id;
+// The value that a dictionary's items give `key`, paired as qpdf pairs them:
+// a name is a key and the item after it its value; any other item where a
+// key belongs is the value of a made-up key. The last pair wins; nothing when
+// it has no value.
+const Operand* value_of(const std::vector<Operand>& items, std::string_view key) {
+  const Operand* value = nullptr;
   for (std::size_t at = 0; at < items.size(); ++at) {
     const bool is_name = items[at].kind == Operand::Kind::Name;
-    const bool names_id = is_name && items[at].name == "/MCID";
+    const bool names_key = is_name && items[at].name == key;
     if (is_name) ++at;
-    if (!names_id) continue;
-    if (at < items.size() && items[at].kind == Operand::Kind::Integer) {
-      id = items[at].integer;
-    } else {
-      id.reset();
-    }
+    if (names_key) value = at < items.size() ? &items[at] : nullptr;
   }
-  return id;
+  return value;
 }
 
 }  // namespace
 
-ContentReader::ContentReader(QPDFObjectHandle contents)
-    : data_(content_data(contents)), input_(std::make_shared<BufferInputSource>("content", data_.get())) {
+ContentReader::ContentReader(const std::string& content)
+    : input_(std::make_shared<BufferInputSource>("content", content)) {
   tokenizer_.allowEOF();
 }
 
@@ -87,7 +83,7 @@ bool ContentReader::next_operator() {
         if (!read_composite(token.getType() == QPDFTokenizer::tt_dict_open)) return false;
         break;
       default:
-        operands_.push_back(operand_of(token));
+        operands_.push_back(operand_of(token, false));
     }
   }
 }
@@ -137,14 +133,19 @@ bool ContentReader::read_composite(bool dictionary) {
       if (open_.empty()) break;
       if (dictionary && open_.size() == 1) dict_items_.emplace_back();
     } else {
-      auto item = operand_of(token);
+      auto item = operand_of(token, in_outermost_dictionary);
       if (in_outermost_dictionary) dict_items_.push_back(std::move(item));
     }
   }
   Operand composite;
   if (dictionary) {
     composite.kind = Operand::Kind::Dictionary;
-    composite.content_id = content_id_of(dict_items_);
+    const auto* id = value_of(dict_items_, "/MCID");
+    if (id && id->kind == Operand::Kind::Integer) composite.content_id = id->integer;
+    const auto* language = value_of(dict_items_, "/Lang");
+    if (language && language->kind == Operand::Kind::String) {
+      composite.language = QPDFObjectHandle::newString(language->text).getUTF8Value();
+    }
   }
   operands_.push_back(std::move(composite));
   return true;

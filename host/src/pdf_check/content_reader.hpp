@@ -1,8 +1,6 @@
 #pragma once
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/BufferInputSource.hh>
-#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFTokenizer.hh>
 
 #include <memory>
@@ -15,11 +13,13 @@ namespace orvelle::pdf_check {
 // One operand of a content stream operator, with no more of it than the scan
 // looks at.
 struct Operand {
-  enum class Kind { Name, Integer, Dictionary, Other };
+  enum class Kind { Name, Integer, String, Dictionary, Other };
   Kind kind = Kind::Other;
   std::string name;                     // a name as qpdf spells it ("/Artifact")
   long long integer = 0;                // an integer
+  std::string text;                     // a string inside a dictionary, as its bytes
   std::optional<long long> content_id;  // a dictionary's MCID, when it is an integer
+  std::optional<std::string> language;  // a dictionary's Lang, as UTF-8, when it is a string
 };
 
 // Reads the operators of content streams token by token with qpdf's
@@ -28,9 +28,9 @@ struct Operand {
 // reads.
 class ContentReader {
  public:
-  // `contents`: a stream, or an array of streams read as one, as qpdf joins
-  // them. Throws as qpdf's content parser does when a stream cannot be decoded.
-  explicit ContentReader(QPDFObjectHandle contents);
+  // `content`: the decoded bytes of a content stream, or of streams joined
+  // (decode_content).
+  explicit ContentReader(const std::string& content);
 
   // Moves to the next operator; false at the end of the content.
   bool next_operator();
@@ -42,7 +42,6 @@ class ContentReader {
   void read_inline_image();
   bool read_composite(bool dictionary);
 
-  std::shared_ptr<Buffer> data_;
   std::shared_ptr<InputSource> input_;
   QPDFTokenizer tokenizer_;
   std::string op_;

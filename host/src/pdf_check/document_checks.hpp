@@ -9,7 +9,7 @@ CheckItem check_tagged(const CheckInput& input);
 CheckItem check_pdfua_id(const CheckInput& input);
 CheckItem check_title(const CheckInput& input);
 CheckItem check_display_title(const CheckInput& input);
-CheckItem check_language(const CheckInput& input);
+CheckItem check_encryption(const CheckInput& input);
 CheckItem check_fonts(const CheckInput& input);
 CheckItem check_tab_order(const CheckInput& input);
 CheckItem check_untagged_content(const CheckInput& input);

@@ -20,16 +20,55 @@ bool is_embedded(QPDFObjectHandle font) {
          descriptor.getKeyIfDict("/FontFile3").isStream();
 }
 
-// A simple font with one of the predefined encodings (or differences from
-// one) maps its codes to Unicode through the glyph names; anything else
-// needs a ToUnicode map.
+// The character collections whose CIDs readers map to Unicode by Adobe's
+// published tables.
+constexpr const char* kKnownOrderings[] = {"GB1", "CNS1", "Japan1", "Korea1"};
+
+bool is_known_collection(QPDFObjectHandle system_info) {
+  if (!system_info.getKeyIfDict("/Registry").isString()) return false;
+  if (system_info.getKeyIfDict("/Registry").getUTF8Value() != "Adobe") return false;
+  auto ordering = system_info.getKeyIfDict("/Ordering");
+  if (!ordering.isString()) return false;
+  for (const char* known : kKnownOrderings) {
+    if (ordering.getUTF8Value() == known) return true;
+  }
+  return false;
+}
+
+// A composite font maps to Unicode through a predefined CMap other than
+// Identity, or through a descendant of a known character collection.
+bool composite_maps_to_unicode(QPDFObjectHandle font) {
+  auto encoding = font.getKeyIfDict("/Encoding");
+  if (encoding.isName() && !encoding.isNameAndEquals("/Identity-H") && !encoding.isNameAndEquals("/Identity-V")) {
+    return true;
+  }
+  return is_known_collection(descriptor_holder(font).getKeyIfDict("/CIDSystemInfo"));
+}
+
+bool is_named_encoding(QPDFObjectHandle encoding) {
+  return encoding.isNameAndEquals("/WinAnsiEncoding") || encoding.isNameAndEquals("/MacRomanEncoding") ||
+         encoding.isNameAndEquals("/MacExpertEncoding") || encoding.isNameAndEquals("/StandardEncoding");
+}
+
+// The Symbolic flag of the font descriptor (bit 3).
+constexpr long long kSymbolicFlag = 1 << 2;
+
+bool is_nonsymbolic_truetype(QPDFObjectHandle font) {
+  if (!font.getKeyIfDict("/Subtype").isNameAndEquals("/TrueType")) return false;
+  auto flags = font.getKeyIfDict("/FontDescriptor").getKeyIfDict("/Flags");
+  return flags.isInteger() && (flags.getIntValue() & kSymbolicFlag) == 0;
+}
+
+// A simple font maps its codes to Unicode through the glyph names of a
+// predefined encoding (or of differences from one), and a TrueType font
+// that is not symbolic through its own Unicode table; anything else needs a
+// ToUnicode map.
 bool maps_to_unicode(QPDFObjectHandle font) {
   if (font.getKeyIfDict("/ToUnicode").isStream()) return true;
-  if (font.getKeyIfDict("/Subtype").isNameAndEquals("/Type0")) return false;
+  if (font.getKeyIfDict("/Subtype").isNameAndEquals("/Type0")) return composite_maps_to_unicode(font);
   auto encoding = font.getKeyIfDict("/Encoding");
-  if (encoding.isDictionary()) return true;
-  return encoding.isNameAndEquals("/WinAnsiEncoding") || encoding.isNameAndEquals("/MacRomanEncoding") ||
-         encoding.isNameAndEquals("/StandardEncoding");
+  if (encoding.isDictionary() || is_named_encoding(encoding)) return true;
+  return is_nonsymbolic_truetype(font);
 }
 
 // "ABCDEF+Name" names a subset of Name.

@@ -1,32 +1,30 @@
 #include "pdf_check/language_tag.hpp"
 
-#include <algorithm>
+#include <glib.h>
+
+#include <string>
+
+#include "pdf_check/language_tag_pattern.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_letter_or_digit(char c) { return is_ascii_letter(c) || (c >= '0' && c <= '9'); }
+// Compiled once; GLib's matcher backtracks on the heap, so no tag is too
+// long for it. "$" matches only at the very end, as in JavaScript.
+GRegex* language_tag_regex() {
+  static GRegex* const regex =
+      g_regex_new(kLanguageTagPattern, static_cast<GRegexCompileFlags>(G_REGEX_DOLLAR_ENDONLY | G_REGEX_OPTIMIZE),
+                  static_cast<GRegexMatchFlags>(0), nullptr);
+  return regex;
+}
 
 }  // namespace
 
 bool is_well_formed_language_tag(std::string_view tag) {
-  bool first = true;
-  while (true) {
-    const auto dash = tag.find('-');
-    const auto subtag = tag.substr(0, dash);
-    if (subtag.empty() || subtag.size() > 8) return false;
-    if (first) {
-      const bool primary = subtag.size() >= 2 && std::all_of(subtag.begin(), subtag.end(), is_ascii_letter);
-      const bool singleton = subtag == "i" || subtag == "x" || subtag == "I" || subtag == "X";
-      if (!primary && !singleton) return false;
-    } else if (!std::all_of(subtag.begin(), subtag.end(), is_ascii_letter_or_digit)) {
-      return false;
-    }
-    if (dash == std::string_view::npos) return true;
-    tag.remove_prefix(dash + 1);
-    first = false;
-  }
+  const std::string text(tag);
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return false;
+  return g_regex_match_full(language_tag_regex(), text.data(), static_cast<gssize>(text.size()), 0,
+                            static_cast<GRegexMatchFlags>(0), nullptr, nullptr);
 }
 
 }  // namespace orvelle::pdf_check

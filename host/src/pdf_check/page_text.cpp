@@ -36,8 +36,7 @@ std::vector<std::string> words_of(std::string_view text) {
   return words;
 }
 
-Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes, TextNeed need) {
-  using Texts = std::vector<PageText>;
+Result<PageTexts> extract_page_texts(std::string_view pdf_bytes, TextNeed need, ContentMeter& meter) {
   if (pdf_bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return fail("plik PDF jest za duży");
   }
@@ -45,14 +44,21 @@ Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes, Tex
   std::unique_ptr<poppler::document> document(
       poppler::document::load_from_raw_data(pdf_bytes.data(), static_cast<int>(pdf_bytes.size())));
   if (!document) return fail("plik PDF jest uszkodzony");
-  if (document->is_locked()) return fail("plik PDF jest zaszyfrowany");
-  if (need == TextNeed::None) return Texts();
-  Texts texts(static_cast<std::size_t>(document->pages()));
+  if (document->is_locked()) return fail("plik PDF jest zaszyfrowany hasłem");
+  PageTexts texts;
+  if (need == TextNeed::None) return texts;
+  texts.reading = PageTexts::Reading::Read;
+  texts.pages.resize(static_cast<std::size_t>(document->pages()));
   for (int index = 0; index < document->pages(); ++index) {
+    if (!meter.may_draw(static_cast<std::size_t>(index))) {
+      texts.reading = PageTexts::Reading::TooMuchContent;
+      texts.pages.clear();
+      return texts;
+    }
     std::unique_ptr<poppler::page> page(document->create_page(index));
     if (!page) continue;
     const auto utf8 = page->text().to_utf8();
-    auto& text = texts[static_cast<std::size_t>(index)];
+    auto& text = texts.pages[static_cast<std::size_t>(index)];
     text.words = words_of(std::string_view(utf8.data(), utf8.size()));
     for (const auto& word : text.words) text.letters += word;
   }

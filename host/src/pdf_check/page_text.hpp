@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/result.hpp"
+#include "pdf_check/content_meter.hpp"
 
 namespace orvelle::pdf_check {
 
@@ -20,9 +22,19 @@ struct PageText {
 // way, as a reader would refuse it).
 enum class TextNeed { EveryPage, None };
 
-// The text of every page (or of none); the error is a Polish phrase saying
-// why the text cannot be read.
-Result<std::vector<PageText>> extract_page_texts(std::string_view pdf_bytes, TextNeed need);
+// Poppler goes through some ten megabytes of text content a second; the text
+// of pages that ask it to go through more than this in all is not extracted.
+inline constexpr std::size_t kMaxTextContentBytes = 16 * 1024 * 1024;
+
+struct PageTexts {
+  enum class Reading { NotNeeded, Read, TooMuchContent };
+  Reading reading = Reading::NotNeeded;
+  std::vector<PageText> pages;  // when read, one per page
+};
+
+// The text of every page, when `need` asks for it and `meter` lets each page
+// be drawn; the error is a Polish phrase saying why the file cannot be read.
+Result<PageTexts> extract_page_texts(std::string_view pdf_bytes, TextNeed need, ContentMeter& meter);
 
 // The words of a text: runs of letters and digits after compatibility
 // normalisation (so a ligature counts as its letters).

@@ -2,11 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <functional>
 #include <future>
 
 #include "common/utf8.hpp"
 #include "pdf_check/document_checks.hpp"
+#include "pdf_check/language_check.hpp"
+#include "pdf_check/list_check.hpp"
 #include "pdf_check/structure_checks.hpp"
+#include "pdf_check/table_check.hpp"
 #include "pdf_check/text_check.hpp"
 #include "system/file_access.hpp"
 
@@ -17,6 +22,7 @@ PdfReport run_checks(const CheckInput& input) {
   PdfReport report;
   report.checks = {
       check_tagged(input),
+      check_encryption(input),
       check_pdfua_id(input),
       check_title(input),
       check_display_title(input),
@@ -26,6 +32,7 @@ PdfReport run_checks(const CheckInput& input) {
       check_tables(input),
       check_lists(input),
       check_links(input),
+      check_annotations(input),
       check_notes(input),
       check_fonts(input),
       check_tab_order(input),
@@ -42,6 +49,9 @@ std::optional<std::string> path_problem(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return "plik nie istnieje";
   if (S_ISDIR(info.st_mode)) return "to jest katalog, a nie plik";
+  if (S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) > kLargestReadableFile) {
+    return "plik jest za duży (ponad " + std::to_string(kLargestReadableFile / (1024 * 1024)) + " MB)";
+  }
   return std::nullopt;
 }
 
@@ -50,14 +60,23 @@ std::optional<std::string> path_problem(const std::string& path) {
 Result<PdfReport> check_pdf_bytes(std::string_view bytes, const Project* project) {
   // Only the comparison with a project reads the pages' text. Poppler reads
   // it beside qpdf's reading of the structure, on a second core where there
-  // is one: the two take about as long, and the user waits for both.
-  auto text_reading =
-      std::async(std::launch::async, extract_page_texts, bytes, project ? TextNeed::EveryPage : TextNeed::None);
-  auto facts = read_pdf_facts(bytes);
-  auto pages = text_reading.get();
+  // is one: the two take about as long, and the user waits for both. Poppler
+  // draws each page once qpdf has measured its content, and stops when the
+  // pages hold more than it can go through in reasonable time.
+  ContentMeter meter(kMaxTextContentBytes);
+  auto text_reading = std::async(std::launch::async, extract_page_texts, bytes,
+                                 project ? TextNeed::EveryPage : TextNeed::None, std::ref(meter));
+  // Whatever happens to qpdf's reading, poppler is not left waiting.
+  struct Finish {
+    ContentMeter& meter;
+    ~Finish() { meter.finished(); }
+  } finish{meter};
+  auto facts = read_pdf_facts(bytes, [&](std::size_t drawn_bytes) { meter.measured(drawn_bytes); });
+  meter.finished();
+  auto texts = text_reading.get();
   if (!facts) return fail(facts.error());
-  if (!pages) return fail(pages.error());
-  return run_checks(CheckInput{facts.value(), pages.value(), project});
+  if (!texts) return fail(texts.error());
+  return run_checks(CheckInput{facts.value(), texts.value(), project});
 }
 
 Result<PdfReport> check_pdf_file(const std::string& path, const Project* project) {

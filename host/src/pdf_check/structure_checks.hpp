@@ -8,9 +8,8 @@ namespace orvelle::pdf_check {
 // its blocks should have become.
 CheckItem check_headings(const CheckInput& input);
 CheckItem check_figures(const CheckInput& input);
-CheckItem check_tables(const CheckInput& input);
-CheckItem check_lists(const CheckInput& input);
 CheckItem check_links(const CheckInput& input);
+CheckItem check_annotations(const CheckInput& input);
 CheckItem check_notes(const CheckInput& input);
 
 }  // namespace orvelle::pdf_check

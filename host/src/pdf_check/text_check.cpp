@@ -16,8 +16,12 @@ CheckItem check_text(const CheckInput& input) {
   if (!input.project) {
     return manual("text", "Bez projektu nie wiadomo, jaki tekst ma dać się wydobyć z pliku; sprawdź go ręcznie.");
   }
+  if (input.texts.reading == PageTexts::Reading::TooMuchContent) {
+    return manual("text", "Strony mają tyle treści (ponad " + std::to_string(kMaxTextContentBytes / (1024 * 1024)) +
+                              " MB do narysowania), że tekstu z nich nie wydobyto; sprawdź go ręcznie.");
+  }
   std::unordered_set<std::string> extracted;
-  for (const auto& page : input.pages) extracted.insert(page.words.begin(), page.words.end());
+  for (const auto& page : input.texts.pages) extracted.insert(page.words.begin(), page.words.end());
 
   std::vector<std::string> missing;
   std::size_t missing_count = 0;

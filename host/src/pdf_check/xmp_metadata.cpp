@@ -36,7 +36,9 @@ class XmpReader {
     return std::move(statements_);
   }
 
-  void start(const char* element, const char** names, const char** values) {
+  // False when the packet nests deeper than any real one: reading stops.
+  bool start(const char* element, const char** names, const char** values) {
+    if (frames_.size() >= kMaxXmpDepth) return false;
     Frame frame;
     for (std::size_t i = 0; names[i]; ++i) {
       const std::string_view name = names[i];
@@ -50,6 +52,7 @@ class XmpReader {
     }
     text_.clear();
     title_entry_is_default_ = false;
+    if (frames_.back().name.is(kDublinCoreNamespace, "title")) ++open_titles_;
     if (in_title() && frames_.back().name.is(kRdfNamespace, "li")) {
       for (std::size_t i = 0; names[i]; ++i) {
         if (std::string_view(names[i]) == "xml:lang" && std::string_view(values[i]) == "x-default") {
@@ -57,6 +60,7 @@ class XmpReader {
         }
       }
     }
+    return true;
   }
 
   void end() {
@@ -64,11 +68,14 @@ class XmpReader {
     const auto& name = frames_.back().name;
     if (name.is(kPdfUaNamespace, "part")) statements_.pdfua_part = text_;
     if (name.is(kRdfNamespace, "li") && in_title()) title_entries_.push_back({title_entry_is_default_, text_});
+    if (name.is(kDublinCoreNamespace, "title")) --open_titles_;
     frames_.pop_back();
     text_.clear();
   }
 
   void text(const char* text, gsize length) { text_.append(text, length); }
+
+  std::size_t depth() const { return frames_.size(); }
 
  private:
   QualifiedName resolve(std::string_view name) const {
@@ -82,17 +89,13 @@ class XmpReader {
     return {"", local};
   }
 
-  bool in_title() const {
-    for (const auto& frame : frames_) {
-      if (frame.name.is(kDublinCoreNamespace, "title")) return true;
-    }
-    return false;
-  }
+  bool in_title() const { return open_titles_ > 0; }
 
   XmpStatements statements_;
   std::vector<Frame> frames_;
   std::string text_;
   bool title_entry_is_default_ = false;
+  std::size_t open_titles_ = 0;  // dc:title elements open
   struct TitleEntry {
     bool is_default;
     std::string text;
@@ -101,8 +104,10 @@ class XmpReader {
 };
 
 void on_start(GMarkupParseContext*, const char* element, const char** names, const char** values, gpointer reader,
-              GError**) {
-  static_cast<XmpReader*>(reader)->start(element, names, values);
+              GError** error) {
+  if (!static_cast<XmpReader*>(reader)->start(element, names, values)) {
+    g_set_error_literal(error, G_MARKUP_ERROR, G_MARKUP_ERROR_INVALID_CONTENT, "nested too deep");
+  }
 }
 
 void on_end(GMarkupParseContext*, const char*, gpointer reader, GError**) { static_cast<XmpReader*>(reader)->end(); }
@@ -117,12 +122,17 @@ XmpStatements read_xmp_statements(std::string_view packet) {
   static const GMarkupParser parser = {on_start, on_end, on_text, nullptr, nullptr};
   XmpReader reader;
   GMarkupParseContext* context = g_markup_parse_context_new(&parser, G_MARKUP_TREAT_CDATA_AS_TEXT, &reader, nullptr);
+  GError* error = nullptr;
   const bool well_formed =
-      g_markup_parse_context_parse(context, packet.data(), static_cast<gssize>(packet.size()), nullptr) &&
-      g_markup_parse_context_end_parse(context, nullptr);
+      g_markup_parse_context_parse(context, packet.data(), static_cast<gssize>(packet.size()), &error) &&
+      g_markup_parse_context_end_parse(context, &error);
+  const bool too_deep =
+      error && g_error_matches(error, G_MARKUP_ERROR, G_MARKUP_ERROR_INVALID_CONTENT) && reader.depth() >= kMaxXmpDepth;
+  g_clear_error(&error);
   g_markup_parse_context_free(context);
-  if (!well_formed) return {};
-  return reader.take();
+  XmpStatements unread;
+  unread.reading = too_deep ? XmpStatements::Reading::TooDeep : XmpStatements::Reading::NotWellFormed;
+  return well_formed ? reader.take() : unread;
 }
 
 }  // namespace orvelle::pdf_check

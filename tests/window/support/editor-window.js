@@ -70,6 +70,12 @@ export async function openEditor({ env = {} } = {}) {
       const log = join(dialogDir, "requests.log");
       return existsSync(log) ? readFileSync(log, "utf8").replace(/\n$/, "").split("\n") : [];
     },
+    // What the test build of the app noted: "navigation\turi" for each
+    // navigation let through, "exit\tstatus" as it ended (test_shell.cpp).
+    shellLog() {
+      const log = join(dialogDir, "shell.log");
+      return existsSync(log) ? readFileSync(log, "utf8").replace(/\n$/, "").split("\n") : [];
+    },
     // Clicks a button and waits for the operation to report in the status line.
     async clickForStatus(selector) {
       return editor.run(
@@ -99,7 +105,7 @@ export async function openEditor({ env = {} } = {}) {
     window: () => findWindow("^Orvelle$", { pid: appProcessOf(dialogDir) }),
     close: () => session.close(),
   };
-  // The controller's first render fills the preview source.
-  await editor.waitFor(`return document.getElementById('html-preview-source')?.value !== '';`);
+  // The page has started once its read of a recovery copy has settled.
+  await editor.waitFor(`return document.documentElement.dataset.recoveryRead === 'settled';`);
   return editor;
 }
