@@ -134,9 +134,10 @@ const statusLine = createStatusLine({
   wholeText: document.getElementById("status-whole-text"),
 });
 
+// The bar shows what the status line shows, a long text cut short as there.
 function setStatus(message, isError = false) {
   statusLine.show(message, isError);
-  workBar.showStatus(message, isError);
+  workBar.showStatus(elements.statusMessage.textContent, isError);
 }
 
 function announceBlockCount() {
