@@ -3,13 +3,13 @@
 // blocks export. Each item offers a way to its field and "Pomiń".
 
 import { reviewProject } from "./advisories.js";
-import { focusInContext } from "./focus-in-context.js";
 import { createButton, createElement } from "./page-elements.js";
 
 // `section` and `list` are the list's elements, `blocksList` the list of block
 // cards; `fallbackFocus` takes the focus once the last item is set aside;
 // `controlId(block, suffix)` names a control of a block's form; `review` gives
-// a project's advisories as reviewProject does.
+// a project's advisories as reviewProject does; `focusField(control)` brings
+// the focus to a control, or does nothing when there is none.
 export function createAdvisoryList({
   section,
   list,
@@ -17,6 +17,7 @@ export function createAdvisoryList({
   fallbackFocus,
   currentProject,
   controlId,
+  focusField,
   review = reviewProject,
 }) {
   // Set aside with "Pomiń" for as long as the window is open, and never saved:
@@ -50,7 +51,7 @@ export function createAdvisoryList({
     const hint = createElement("p", "helper-text");
     hint.textContent = advisory.hint;
     const goToField = createButton("Przejdź do pola", "small-button");
-    goToField.addEventListener("click", () => focusInContext(advisoryControl(advisory)));
+    goToField.addEventListener("click", () => focusField(advisoryControl(advisory)));
     const dismiss = createButton("Pomiń", "small-button");
     dismiss.addEventListener("click", () => dismissAdvisory(key, index));
     const actions = createElement("div", "advisory-actions");

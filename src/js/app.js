@@ -77,6 +77,7 @@ const advisoryList = createAdvisoryList({
   currentProject: () => project,
   review: blockCache.review,
   controlId,
+  focusField: focusFieldInContext,
 });
 
 // Loaded projects may carry type keys the editor has no label or form for; such
@@ -133,9 +134,10 @@ const statusLine = createStatusLine({
   wholeText: document.getElementById("status-whole-text"),
 });
 
+// The bar shows what the status line shows, a long text cut short as there.
 function setStatus(message, isError = false) {
   statusLine.show(message, isError);
-  workBar.showStatus(message, isError);
+  workBar.showStatus(elements.statusMessage.textContent, isError);
 }
 
 function announceBlockCount() {
@@ -267,9 +269,7 @@ function insertBlock(type, index) {
   project.blocks.splice(index, 0, block);
   changeHistory.recordStep({ kind: "insert", index, block: structuredClone(block) });
   syncAndRender();
-  const field = typingFieldOfCard(index);
-  layOutCardsAround(field);
-  focusInContext(field);
+  focusFieldInContext(typingFieldOfCard(index));
   setStatus(`Dodano blok: ${blockLabel(block)}.`);
 }
 
@@ -1136,6 +1136,16 @@ function moveButtonOf(index, action) {
 
 function metadataTitleInput() {
   return document.getElementById("document-title");
+}
+
+// The field with its label and its card's title in view (focus-in-context.js),
+// measured once the cards around it stand at their real heights.
+function focusFieldInContext(field) {
+  if (!field) {
+    return;
+  }
+  layOutCardsAround(field);
+  focusInContext(field);
 }
 
 function focusInView(element) {

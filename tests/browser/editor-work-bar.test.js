@@ -6,6 +6,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import {
+  answerNext,
   cardTitles,
   controlOf,
   focusInView,
@@ -91,7 +92,7 @@ describe("the work bar", () => {
         ]),
         barBetween: [bar.previousElementSibling.tagName, bar.nextElementSibling.id],
         statusPanel: status.closest("section").getAttribute("aria-labelledby"),
-        statusBefore: status.nextElementSibling.id,
+        statusAfter: status.previousElementSibling.className,
         operations: [...operations.querySelectorAll("button")].map((button) => button.id),
       };
     });
@@ -104,7 +105,7 @@ describe("the work bar", () => {
       ],
       barBetween: ["HEADER", "main-content"],
       statusPanel: "validation-heading",
-      statusBefore: "validation-summary",
+      statusAfter: "panel-heading",
       operations: [
         "new-project-button",
         "save-project-button",
@@ -140,6 +141,30 @@ describe("the work bar", () => {
     await scrollToBottom(page);
     assert.deepEqual(await barAtTop(page), { scrolled: true, top: 0, undo: true, redo: true });
     assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
+  it("shows a long status as the status line shows it, in two lines at most", async () => {
+    const { page } = await openEditor(browser);
+    const barHeight = () => page.locator("#work-bar").evaluate((bar) => bar.offsetHeight);
+    const heightBefore = await barHeight();
+    await answerNext(page, "save_project_dialog", {
+      error: `Błąd zapisu: ${"bardzo długi opis ".repeat(400)}`,
+    });
+    await page.click("#save-project-button");
+    await page.waitForFunction(() => document.getElementById("status-message").textContent.startsWith("Nie"));
+    const shown = await page.evaluate(() => {
+      const mirror = document.getElementById("status-mirror");
+      const { lineHeight, paddingTop, paddingBottom } = getComputedStyle(mirror);
+      const textHeight = mirror.clientHeight - parseFloat(paddingTop) - parseFloat(paddingBottom);
+      return {
+        sameText: mirror.dataset.status === document.getElementById("status-message").textContent,
+        cutShort: mirror.dataset.status.length < 1100,
+        lines: Math.round(textHeight / parseFloat(lineHeight)),
+      };
+    });
+    assert.deepEqual(shown, { sameText: true, cutShort: true, lines: 2 });
+    assert.ok((await barHeight()) <= heightBefore + 30, "the bar grows by one line at most");
     await page.close();
   });
 

@@ -288,3 +288,50 @@ test("a file dropped on the window changes nothing, not even a text field", asyn
   );
   assert.deepEqual(state, ["orvelle://app/index.html", true, ""]);
 });
+
+test("Przejdź do pola far up a long project shows the field, its label and its card's title at once", async () => {
+  // Cards off screen have no real height until they are drawn; the field is
+  // far above the advisory list, past many such cards.
+  const paragraph = (id, text) => ({ id, type: "paragraph", text, textAlign: "left", fontSizePt: 11 });
+  const table = (id) => ({
+    id,
+    type: "table",
+    caption: "Wyniki",
+    columns: ["A", "B"],
+    rows: [
+      ["1", "2"],
+      ["3", "4"],
+    ],
+  });
+  const blocks = Array.from({ length: 40 }, (_, i) =>
+    i % 4 === 2 ? table(`t${i}`) : paragraph(`p${i}`, `Akapit ${i}`),
+  );
+  blocks[3] = paragraph("caps", "OBRADY OTWORZYŁ PRZEWODNICZĄCY");
+  const file = join(scratchDir(), "dlugi.json");
+  writeFileSync(
+    file,
+    JSON.stringify({ metadata: { ...createDefaultProject().metadata, title: "Protokół" }, blocks }),
+  );
+  editor.answerDialog(file);
+  assert.equal(await editor.clickForStatus("#load-project-button"), "Projekt został wczytany.");
+
+  const shown = await editor.run(`
+    const item = document.querySelector('#advisory-list > li');
+    item.scrollIntoView();
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    item.querySelector('button').click();
+    // Whatever the engine lays out over the next frames must not move the field away.
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const barBottom = document.getElementById('work-bar').getBoundingClientRect().bottom;
+    const inView = (element) => {
+      const { top, bottom } = element.getBoundingClientRect();
+      return top >= barBottom && bottom <= innerHeight;
+    };
+    const field = document.activeElement;
+    return {
+      field: field.id,
+      inView: [field, field.labels[0], field.closest('li').querySelector('.block-title')].map(inView),
+    };`);
+  assert.deepEqual(shown, { field: "block-caps-text", inView: [true, true, true] });
+});
