@@ -12,7 +12,14 @@ CommandAnswer checked_export_answer(std::string_view message, const std::string&
   if (checked) {
     report = std::move(checked.value());
   } else {
-    report.checks.push_back({"file", pdf_check::Verdict::Failed, checked.error(), std::nullopt});
+    // The renderer has just written the file: whatever keeps it from being
+    // read is the renderer's.
+    report.checks.push_back({"file",
+                             pdf_check::Verdict::Failed,
+                             checked.error(),
+                             {},
+                             pdf_check::Mender::Renderer,
+                             "Wyeksportuj PDF jeszcze raz; jeśli błąd wróci, plik psuje program, który go tworzy."});
   }
   json::Writer writer(json::Writer::Style::Compact);
   writer.begin_object();
