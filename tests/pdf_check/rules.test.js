@@ -446,8 +446,8 @@ function twoPages() {
   return pdf;
 }
 
-test("a parent tree of any shape is read: direct kids, kids of their own, one flat list", () => {
-  for (const kind of [null, "direct", "indirect"]) {
+test("a parent tree of any shape is read: direct kids, kids of their own, kids without limits, one list", () => {
+  for (const kind of [null, "direct", "indirect", "unlimited"]) {
     const pdf = twoPages();
     pdf.parentTreeKids = kind;
     const { status, report } = checkReport(write(pdf));
