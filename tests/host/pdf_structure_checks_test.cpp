@@ -127,6 +127,10 @@ TEST(StructureChecks, Figures) {
           {"a Figure holding nothing, its image an artifact",
            [](FactsBuilder& b) { b[b.element("Figure", b.document, 0)].alt = "Wykres"; }, Verdict::Failed,
            "element Figure nie obejmuje obrazu"},
+          {"a formula without Alt", [](FactsBuilder& b) { b.element("Formula", b.document); }, Verdict::Failed,
+           "Wzór nr 1 \\(strona 1\\) nie ma tekstu alternatywnego"},
+          {"a formula with Alt", [](FactsBuilder& b) { b[b.element("Formula", b.document)].alt = "a kwadrat"; },
+           Verdict::Passed, "liczba: 0"},
           {"an image painted as a paragraph's", [](FactsBuilder& b) { b.image(b.element("P", b.document)); },
            Verdict::Failed, "Obraz na stronie 1 należy do elementu P, a nie do rysunku \\(Figure\\)"},
       });
@@ -365,6 +369,13 @@ TEST(StructureChecks, LinksAndOtherAnnotations) {
           {"a described link in a Link", with({annotation("Link", true, "Link")}), Verdict::Passed, "liczba: 1"},
           {"outside any Link", with({annotation("Link", true, "")}), Verdict::Failed, "nie należy do elementu Link"},
           {"undescribed", with({annotation("Link", false, "Link")}), Verdict::Failed, "nie ma opisu \\(Contents\\)"},
+          {"described by its Link element's Alt",
+           [](FactsBuilder& b) {
+             const auto link = b.element("Link", b.document);
+             b[link].alt = "Strona projektu";
+             b.facts.annotations = {annotation("Link", false, "Link", link)};
+           },
+           Verdict::Passed, "liczba: 1"},
           {"hidden", with({hidden}), Verdict::Failed, "jest ukryte"},
       });
   auto note = annotation("Text", false, "Annot");

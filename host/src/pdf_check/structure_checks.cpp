@@ -177,6 +177,13 @@ std::optional<Fault> figure_fault(const CheckInput& input, const std::vector<std
                    maker(input), "Obraz musi być treścią swojego elementu Figure, a nie artefaktem.", blocks};
     }
   }
+  const auto formulas = elements_of_type(elements, "Formula");
+  for (std::size_t i = 0; i < formulas.size(); ++i) {
+    if (!alternative_text(elements[formulas[i]]).empty()) continue;
+    return Fault{"Wzór nr " + std::to_string(i + 1) + on_page(elements[formulas[i]]) +
+                     " nie ma tekstu alternatywnego (Alt), więc czytnik ekranu nie umie go przeczytać.",
+                 maker(input), "Dodaj do elementu Formula tekst alternatywny (Alt), który mówi wzór słowami."};
+  }
   for (std::size_t page = 0; page < input.facts.pages.size(); ++page) {
     for (const auto& use : input.facts.pages[page].uses) {
       if (!use.paints_image || !use.element || holds_images(elements, use.element)) continue;
@@ -263,7 +270,9 @@ std::optional<Fault> link_fault(const CheckInput& input, const Annotation& link,
     faults.push_back("nie należy do elementu Link, więc czytnik ekranu nie połączy go z tekstem łącza");
     needs.push_back("umieścić w elemencie Link");
   }
-  if (!link.has_contents) {
+  const auto& elements = input.facts.elements;
+  const bool described = link.has_contents || (link.parent && !is_blank(elements[*link.parent].alt));
+  if (!described) {
     faults.push_back("nie ma opisu (Contents), więc czytnik ekranu nie powie, dokąd prowadzi");
     needs.push_back("opisać (Contents)");
   }
