@@ -5,11 +5,12 @@
 // project file, then starts the app again and restores the copy it offers.
 // What is lost is the typed text missing from the restored title.
 // Run: ORVELLE_BUILD_DIR=build xvfb-run -a -s "-screen 0 1600x1200x24" nice node bench/recovery-loss.bench.js [runs]
-import { existsSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { openEditor, scratchDir } from "../tests/window/support/editor-window.js";
 import { killProcessTree } from "../tests/window/support/process-tree.js";
+import { recoveryCopies } from "../tests/window/support/recovery-copies.js";
 import { xdotool } from "../tests/window/support/x-windows.js";
 
 const RUNS = Number(process.argv[2] ?? 100);
@@ -20,7 +21,7 @@ const GOAL_LOST_MS = 2_000;
 
 const stateHome = scratchDir("orvelle-loss-");
 const env = { XDG_STATE_HOME: stateHome };
-const copyPath = join(stateHome, "orvelle", "recovery.json");
+const stateDir = join(stateHome, "orvelle");
 
 // A distinct letter pattern per run, so that a restored text tells its run.
 function textToType(run, length) {
@@ -97,13 +98,15 @@ for (let run = 0; run <= RUNS; run++) {
     xdotool("type", "--delay", String(KEY_INTERVAL_MS), text);
     const pageHeld = await editor.run(`return document.getElementById('document-title').value;`);
     killProcessTree(pid);
-    let whole = false;
-    try {
-      JSON.parse(readFileSync(copyPath, "utf8"));
-      whole = true;
-    } catch {
-      whole = !existsSync(copyPath);
-    }
+    // Every copy on disk is whole (there is none before the first store).
+    const whole = recoveryCopies(stateDir).every((copy) => {
+      try {
+        JSON.parse(readFileSync(copy, "utf8"));
+        return true;
+      } catch {
+        return false;
+      }
+    });
     pending = { run, text, typingMs, pageHeld, wholeCopy: whole };
   } finally {
     await editor.close();

@@ -12,15 +12,13 @@
 
 namespace {
 
-struct AnyValue : rapidjson::BaseReaderHandler<> {
-  void restart() {}
-};
+struct AnyValue : rapidjson::BaseReaderHandler<> {};
 
 void check_answer(std::string_view name, const orvelle::CommandAnswer& answer, const orvelle::PresetDialogs& dialogs) {
   if (answer) {
-    AnyValue any_value;
-    orvelle::json::Input input(answer.value());
-    if (!orvelle::json::parse_strict(answer.value(), input, any_value) || answer.value().front() != '{') std::abort();
+    const auto is_json =
+        orvelle::json::parse_strict(answer.value(), [](const orvelle::json::Input&) { return AnyValue{}; }).valid;
+    if (!is_json || answer.value().front() != '{') std::abort();
     if (dialogs.requests().size() != 1) std::abort();
     return;
   }

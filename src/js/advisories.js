@@ -474,10 +474,25 @@ const blockReviews = {
   table: reviewTable,
 };
 
+// The advisories of a block that depend on the block alone, as { id, field,
+// message, hint } without position or prefix. Links are compared with each
+// other, so reviewProject reviews them in order itself.
+export function reviewBlockAlone(block) {
+  const advisories = [];
+  if (block.type !== "link" && Object.hasOwn(blockReviews, block.type)) {
+    blockReviews[block.type](block, (id, field, message, hint) =>
+      advisories.push({ id, field, message, hint }),
+    );
+  }
+  return advisories;
+}
+
 // Advisories { id, position, field, message, hint } in block order, the
 // metadata's first at position 0. `field` is the path of the value concerned in
-// the metadata or the block ("alt", "rows.0.1").
-export function reviewProject(project) {
+// the metadata or the block ("alt", "rows.0.1"). A caller that keeps each
+// block's own advisories between edits hands in its own `advisoriesOfBlock`,
+// which must answer exactly as reviewBlockAlone does.
+export function reviewProject(project, advisoriesOfBlock = reviewBlockAlone) {
   const advisories = [];
   const noteAt = (position) => (id, field, message, hint) => {
     const prefix = position === 0 ? "" : `Blok ${position}: `;
@@ -487,8 +502,13 @@ export function reviewProject(project) {
   const context = { linkTargetsByText: new Map(), position: 0 };
   for (const [index, block] of project.blocks.entries()) {
     context.position = index + 1;
-    if (Object.hasOwn(blockReviews, block.type)) {
-      blockReviews[block.type](block, noteAt(context.position), context);
+    if (block.type === "link") {
+      reviewLink(block, noteAt(context.position), context);
+    } else {
+      const note = noteAt(context.position);
+      for (const { id, field, message, hint } of advisoriesOfBlock(block)) {
+        note(id, field, message, hint);
+      }
     }
   }
   return advisories;

@@ -3,12 +3,22 @@
 // blocks export. Each item offers a way to its field and "Pomiń".
 
 import { reviewProject } from "./advisories.js";
+import { focusInContext } from "./focus-in-context.js";
 import { createButton, createElement } from "./page-elements.js";
 
 // `section` and `list` are the list's elements, `blocksList` the list of block
 // cards; `fallbackFocus` takes the focus once the last item is set aside;
-// `controlId(block, suffix)` names a control of a block's form.
-export function createAdvisoryList({ section, list, blocksList, fallbackFocus, currentProject, controlId }) {
+// `controlId(block, suffix)` names a control of a block's form; `review` gives
+// a project's advisories as reviewProject does.
+export function createAdvisoryList({
+  section,
+  list,
+  blocksList,
+  fallbackFocus,
+  currentProject,
+  controlId,
+  review = reviewProject,
+}) {
   // Set aside with "Pomiń" for as long as the window is open, and never saved:
   // an advisory stays away for its block and field while the field holds the
   // text it was set aside on.
@@ -21,7 +31,7 @@ export function createAdvisoryList({ section, list, blocksList, fallbackFocus, c
 
   function render() {
     const project = currentProject();
-    const shown = reviewProject(project)
+    const shown = review(project)
       .map((advisory) => ({ advisory, key: advisoryKey(advisory, project) }))
       .filter(({ key }) => !dismissed.has(key));
     const summary = JSON.stringify(shown);
@@ -40,7 +50,7 @@ export function createAdvisoryList({ section, list, blocksList, fallbackFocus, c
     const hint = createElement("p", "helper-text");
     hint.textContent = advisory.hint;
     const goToField = createButton("Przejdź do pola", "small-button");
-    goToField.addEventListener("click", () => advisoryControl(advisory)?.focus());
+    goToField.addEventListener("click", () => focusInContext(advisoryControl(advisory)));
     const dismiss = createButton("Pomiń", "small-button");
     dismiss.addEventListener("click", () => dismissAdvisory(key, index));
     const actions = createElement("div", "advisory-actions");

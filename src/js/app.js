@@ -1,16 +1,21 @@
 // The editor page's controller and its block forms. The page owns the one open
 // project; every change is written into it in place, then the validation area and
-// the preview are regenerated from the whole project. Nothing is cached.
+// the preview are regenerated from the whole project, from the pieces that the
+// block cache keeps for each block that did not change.
 
 import { createAdvisoryList } from "./advisory-list.js";
+import { createBlockCache } from "./block-cache.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
-import { generateHtmlDocument } from "./html-generator.js";
+import { focusInContext } from "./focus-in-context.js";
+import { createInsertBelowControl } from "./insert-below.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
+import { createPreviewFrame } from "./preview-frame.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
-import { validateProject } from "./validator.js";
+import { createStatusLine } from "./status-line.js";
+import { createWorkBar } from "./work-bar.js";
 import {
   browseImageFile,
   discardRecoveryCopy,
@@ -43,6 +48,14 @@ const elements = {
 };
 
 let project = createDefaultProject();
+// Every value written into a block in place goes through writeField, which
+// tells the cache; blocks replaced, added, moved or removed need no telling.
+const blockCache = createBlockCache();
+const workBar = createWorkBar({
+  bar: document.getElementById("work-bar"),
+  statusMirror: document.getElementById("status-mirror"),
+  statusLine: elements.statusMessage,
+});
 const changeHistory = createHistory({ onChange: historyChanged });
 const recoveryCopy = createRecoveryCopy({
   host: { store: storeRecoveryCopy, read: readRecoveryCopy, discard: discardRecoveryCopy },
@@ -55,12 +68,14 @@ const recoveryCopy = createRecoveryCopy({
   hasUnsavedChanges: changeHistory.hasUnsavedChanges,
   describeFailure,
 });
+const previewFrame = createPreviewFrame(elements.previewFrame);
 const advisoryList = createAdvisoryList({
   section: document.getElementById("advisory-section"),
   list: document.getElementById("advisory-list"),
   blocksList: elements.blocksList,
   fallbackFocus: elements.validationSummary,
   currentProject: () => project,
+  review: blockCache.review,
   controlId,
 });
 
@@ -112,11 +127,15 @@ function fillMetadataForm() {
 // ---------------------------------------------------------------------------
 // Status line and announcements
 
+const statusLine = createStatusLine({
+  line: elements.statusMessage,
+  whole: document.getElementById("status-whole"),
+  wholeText: document.getElementById("status-whole-text"),
+});
+
 function setStatus(message, isError = false) {
-  const status = elements.statusMessage;
-  status.textContent = message;
-  status.style.background = isError ? "var(--danger-soft)" : "var(--success-soft)";
-  status.style.color = isError ? "var(--danger)" : "inherit";
+  statusLine.show(message, isError);
+  workBar.showStatus(message, isError);
 }
 
 function announceBlockCount() {
@@ -155,6 +174,7 @@ function buildCard(block, index, count) {
   }
   card.querySelector('[data-action="move-up"]').disabled = index === 0;
   card.querySelector('[data-action="move-down"]').disabled = index === count - 1;
+  card.querySelector("article").append(createInsertBelowControl((type) => insertBlock(type, index + 1)));
   return card;
 }
 
@@ -162,7 +182,7 @@ function buildCard(block, index, count) {
 // Validation area
 
 function renderValidation() {
-  const result = validateProject(project);
+  const result = blockCache.validate(project);
   const issues = [...result.errors, ...result.warnings];
   const summary = elements.validationSummary;
   summary.className = "validation-summary";
@@ -199,70 +219,13 @@ function issueList(issues) {
 // Preview: the source text and the rendered frame
 
 // Nothing here reads or sets the source area's own scroll position: Chromium and
-// WebKit both keep it when a text area's value is replaced.
+// WebKit both keep it when a text area's value is replaced. The source area
+// follows every keystroke; the frame loads the latest document it can.
 function updatePreview() {
-  const html = generateHtmlDocument(project, printCssPath);
-  keepFrameScrollForReload();
+  const html = blockCache.generate(project, printCssPath);
   elements.previewSource.value = html;
-  elements.previewFrame.srcdoc = html;
+  previewFrame.show(html);
   return html;
-}
-
-// Every srcdoc change reloads the frame at the top. The position is taken before
-// the reload and put back once the new document has loaded. While a reload is
-// still under way the frame shows no real position yet, so the one taken before
-// it stays the one to restore.
-let frameScrollToRestore = null;
-
-function keepFrameScrollForReload() {
-  frameScrollToRestore ??= currentFrameScroll();
-}
-
-function restoreFrameScroll() {
-  const position = frameScrollToRestore;
-  frameScrollToRestore = null;
-  if (position) {
-    sameOriginFrameView()?.scrollTo(position.x, position.y);
-    frameScrollNoted = position;
-  }
-}
-
-// Reading the frame's position makes the engine lay out the whole editor first;
-// inside a keystroke that is the largest part of the work on a long project. A
-// user scrolls the frame only with the pointer over it or the focus inside it,
-// so the position is read live then, and otherwise the one noted when the
-// pointer left the frame or the focus came back to the editor still holds.
-// (The frame's own scroll events, or focus and blur on the frame element, would
-// be simpler, but WebKit delivers none of them to the editor from a frame that
-// may run no script.)
-let frameScrollNoted = { x: 0, y: 0 };
-let pointerOverFrame = false;
-
-function currentFrameScroll() {
-  const frameMayHaveScrolled = pointerOverFrame || document.activeElement === elements.previewFrame;
-  return frameMayHaveScrolled ? readFrameScroll() : frameScrollNoted;
-}
-
-function noteFrameScroll() {
-  frameScrollNoted = readFrameScroll();
-}
-
-function trackFramePointer(event) {
-  pointerOverFrame = event.type === "pointerenter";
-  if (!pointerOverFrame) {
-    noteFrameScroll();
-  }
-}
-
-// A link followed inside the preview can show a page of another origin, whose
-// position can be neither read nor set; contentDocument is null then.
-function sameOriginFrameView() {
-  return elements.previewFrame.contentDocument?.defaultView ?? null;
-}
-
-function readFrameScroll() {
-  const view = sameOriginFrameView();
-  return view ? { x: view.scrollX, y: view.scrollY } : { x: 0, y: 0 };
 }
 
 // ---------------------------------------------------------------------------
@@ -295,12 +258,18 @@ function syncAndRender(announce = true) {
 // Adding, moving and removing blocks
 
 function addBlock(type) {
+  insertBlock(type, project.blocks.length);
+}
+
+// A new block of `type` at position `index`; typing can begin in it at once.
+function insertBlock(type, index) {
   const block = createBlock(type);
-  const index = project.blocks.length;
-  project.blocks.push(block);
+  project.blocks.splice(index, 0, block);
   changeHistory.recordStep({ kind: "insert", index, block: structuredClone(block) });
   syncAndRender();
-  focusFirstFieldOfCard(index);
+  const field = typingFieldOfCard(index);
+  layOutCardsAround(field);
+  focusInContext(field);
   setStatus(`Dodano blok: ${blockLabel(block)}.`);
 }
 
@@ -405,9 +374,13 @@ async function loadProject() {
 }
 
 function loadedStatus(removedCount) {
+  return withFormFieldsRemoved("Projekt został wczytany.", removedCount);
+}
+
+function withFormFieldsRemoved(status, removedCount) {
   return removedCount > 0
-    ? `Projekt został wczytany. Usunięto ${removedCount} bloków formularzy z wcześniejszej wersji.`
-    : "Projekt został wczytany.";
+    ? `${status} Usunięto ${removedCount} bloków formularzy z wcześniejszej wersji.`
+    : status;
 }
 
 // Form-field blocks come from an earlier edition of the editor and have no place
@@ -432,7 +405,10 @@ function replaceProject(replacement) {
   syncAndRender();
 }
 
+// What leaves the editor as a file is made from the project alone, never from
+// kept pieces.
 async function saveHtmlDocument() {
+  blockCache.forgetAll();
   const html = updatePreview();
   try {
     const response = await saveExampleHtml({ html, suggestedFileName: "export.html" });
@@ -442,8 +418,10 @@ async function saveHtmlDocument() {
   }
 }
 
+// Checked and made from the project alone, as for saving the HTML.
 function ensureValidBeforeExport() {
   syncMetadataFromForm();
+  blockCache.forgetAll();
   const result = renderValidation();
   if (!result.valid) {
     setStatus("Eksport zatrzymany. Popraw błędy walidacji.", true);
@@ -467,11 +445,19 @@ async function exportPdfDocument() {
     const css = await fetchPrintStylesheet();
     const payload = { html, css, documentTitle: title, pdfUa, pdfForms: false, project: exported };
     const response = await exportPdf(payload);
-    setStatus(response.message);
+    setStatus(exportedStatus(response));
     showExportCheck(response.pdfCheck, exported);
   } catch (failure) {
     setStatus(`Nie udało się wyeksportować PDF: ${describeFailure(failure)}`, true);
   }
+}
+
+// The host's message as it is, and where Prince was not found, a word that the
+// built-in renderer made the file.
+function exportedStatus(response) {
+  return response.renderer === "chromium"
+    ? `${response.message} Nie znaleziono programu Prince, więc PDF utworzył wbudowany renderer (Chromium).`
+    : response.message;
 }
 
 // An error page must never travel to the renderer as if it were the stylesheet.
@@ -504,6 +490,7 @@ function focusBlockCard(blockId) {
     return;
   }
   card.tabIndex = -1;
+  layOutCardsAround(card);
   card.scrollIntoView({ block: "start" });
   card.focus();
 }
@@ -819,6 +806,7 @@ const tableStructureActions = [
   {
     label: "Usuń kolumnę",
     status: "Usunięto ostatnią kolumnę tabeli.",
+    counterpart: "Dodaj kolumnę",
     isPossible: (table) => table.columns.length > 1,
     apply: (table) => {
       table.columns.pop();
@@ -834,6 +822,7 @@ const tableStructureActions = [
   {
     label: "Usuń wiersz",
     status: "Usunięto ostatni wiersz tabeli.",
+    counterpart: "Dodaj wiersz",
     isPossible: (table) => table.rows.length > 1,
     apply: (table) => table.rows.pop(),
   },
@@ -860,7 +849,16 @@ function changeTableStructure(index, action) {
   project.blocks[index] = table;
   changeHistory.recordStep({ kind: "table", index, before, after: tableStructure(table) });
   syncAndRender();
+  focusInView(tableButtonAfterChange(index, action));
   setStatus(action.status);
+}
+
+// The pressed button on the rebuilt card, so that it can be pressed again;
+// once it can do no more, its counterpart, which adds what it removed.
+function tableButtonAfterChange(index, action) {
+  const buttons = [...(cardAt(index)?.querySelectorAll(".table-controls button") ?? [])];
+  const pressed = buttons.find((button) => button.textContent === action.label);
+  return pressed?.disabled ? buttons.find((button) => button.textContent === action.counterpart) : pressed;
 }
 
 function tableStructure(table) {
@@ -942,11 +940,19 @@ function writePath(owner, path, value) {
   readPath(owner, path.slice(0, -1))[path.at(-1)] = value;
 }
 
+function writeField(index, path, value) {
+  const owner = fieldOwner(index);
+  writePath(owner, path, value);
+  if (index !== null) {
+    blockCache.forgetBlock(owner);
+  }
+}
+
 // Writes one value of a block and keeps the change. O(1): it runs on every keystroke.
 function changeField({ index, path, value, control, typing = false, announce = false }) {
   const owner = fieldOwner(index);
   const before = readPath(owner, path);
-  writePath(owner, path, value);
+  writeField(index, path, value);
   changeHistory.noteFieldChange({
     index,
     path,
@@ -1000,7 +1006,7 @@ function applyHistoryStep(step, direction, status) {
 const stepAppliers = {
   field: applyFieldStep,
   insert: (step, direction) =>
-    direction === "undo" ? takeOutBlock(step.index) : putBackBlock(step, firstFieldOfCard),
+    direction === "undo" ? takeOutBlock(step.index) : putBackBlock(step, typingFieldOfCard),
   remove: (step, direction) =>
     direction === "undo" ? putBackBlock(step, cardTitle) : takeOutBlock(step.index),
   swap: (step, direction) => {
@@ -1009,10 +1015,9 @@ const stepAppliers = {
     return cardTitle(direction === "undo" ? step.index : step.target);
   },
   table: (step, direction) => {
-    Object.assign(
-      project.blocks[step.index],
-      structuredClone(direction === "undo" ? step.before : step.after),
-    );
+    const table = project.blocks[step.index];
+    Object.assign(table, structuredClone(direction === "undo" ? step.before : step.after));
+    blockCache.forgetBlock(table);
     syncAndRender();
     return cardTitle(step.index);
   },
@@ -1026,7 +1031,7 @@ const stepAppliers = {
 
 function applyFieldStep(step, direction) {
   const value = direction === "undo" ? step.before : step.after;
-  writePath(fieldOwner(step.index), step.path, structuredClone(value));
+  writeField(step.index, step.path, structuredClone(value));
   const control = fieldControl(step);
   if (step.index === null) {
     fillMetadataForm();
@@ -1070,7 +1075,7 @@ function putBackBlock(step, focusOf) {
 
 function historyChanged() {
   showHistoryState();
-  recoveryCopy.schedule();
+  recoveryCopy.follow();
 }
 
 function showHistoryState() {
@@ -1101,6 +1106,17 @@ function firstFieldOfCard(index) {
   );
 }
 
+// Where typing begins in a block: the text of a heading or a paragraph, which
+// their forms put after a selector; the first field of any other.
+const typingFieldSuffixes = { heading: "-text", paragraph: "-text" };
+
+function typingFieldOfCard(index) {
+  const block = project.blocks[index];
+  const suffix = Object.hasOwn(typingFieldSuffixes, block?.type) ? typingFieldSuffixes[block.type] : null;
+  const textField = suffix && cardAt(index)?.querySelector(`#${CSS.escape(controlId(block, suffix))}`);
+  return textField || firstFieldOfCard(index);
+}
+
 // The next card, else the previous one, else the first "Dodaj" button.
 function elementAfterRemoval(index) {
   const count = project.blocks.length;
@@ -1126,12 +1142,30 @@ function focusInView(element) {
   if (!element) {
     return;
   }
+  layOutCardsAround(element);
   element.focus({ preventScroll: true });
   element.scrollIntoView({ block: "nearest" });
 }
 
-function focusFirstFieldOfCard(index) {
-  focusInView(firstFieldOfCard(index));
+// Cards off screen stand at an estimated height until they are first drawn,
+// which happens only at the next frame; cards that a scroll brings on screen
+// would then take their real height and push the focused element away. So
+// the cards that can share the window with the focused one are laid out now.
+// A card whose height is known keeps it for as long as it stands.
+const shortestCardHeight = 150;
+
+function layOutCardsAround(element) {
+  const card = element.closest("#blocks-list > li");
+  if (!card) {
+    return;
+  }
+  const cards = elements.blocksList.children;
+  const position = Array.prototype.indexOf.call(cards, card);
+  const reach = Math.ceil(window.innerHeight / shortestCardHeight);
+  const last = Math.min(cards.length - 1, position + reach);
+  for (let index = Math.max(0, position - reach); index <= last; index += 1) {
+    cards[index].firstElementChild.style.contentVisibility = "visible";
+  }
 }
 
 function focusAfterRemoval(index) {
@@ -1186,7 +1220,16 @@ function restoreRecoveryCopy() {
   }
   const removedCount = replaceWithLoadedProject(copy.project);
   focusFirstMetadataField();
-  setStatus(loadedStatus(removedCount));
+  setStatus(withFormFieldsRemoved("Przywrócono niezapisany projekt.", removedCount));
+}
+
+// A copy found at start is the first thing to decide on: its offer takes the
+// focus, unless the user has begun somewhere else meanwhile.
+function focusRecoveryOffer() {
+  const restoreButton = document.getElementById("restore-recovery-button");
+  if (restoreButton.closest("[hidden]") === null && document.activeElement === document.body) {
+    restoreButton.focus();
+  }
 }
 
 function discardOfferedRecoveryCopy() {
@@ -1206,10 +1249,6 @@ function registerHandlers() {
   }
   elements.blocksList.addEventListener("click", handleBlockListClick);
   elements.metadataForm.addEventListener("input", handleMetadataInput);
-  elements.previewFrame.addEventListener("load", restoreFrameScroll);
-  elements.previewFrame.addEventListener("pointerenter", trackFramePointer);
-  elements.previewFrame.addEventListener("pointerleave", trackFramePointer);
-  document.addEventListener("focusin", noteFrameScroll);
   document.addEventListener("keydown", shortcutHandlers.handleShortcut, true);
   document.addEventListener("beforeinput", shortcutHandlers.handleHistoryInput, true);
   document.addEventListener("orvelle:window-closing", recoveryCopy.answerWindowClosing);
@@ -1229,4 +1268,11 @@ registerHandlers();
 fillMetadataForm();
 syncAndRender(false);
 showHistoryState();
-recoveryCopy.offer();
+// The start ends when the read of a copy left by an earlier run has settled;
+// the mark tells whoever drives the page (the tests) that it takes keys now.
+recoveryCopy
+  .offer()
+  .then(focusRecoveryOffer)
+  .finally(() => {
+    document.documentElement.dataset.recoveryRead = "settled";
+  });

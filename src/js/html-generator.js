@@ -2,8 +2,9 @@
 // previewed, saved and handed to the PDF renderer, so its layout is fixed to the
 // character: every line, every run of indentation, and no final line feed.
 //
-// The document is rebuilt from the whole project after every edit, by plain string
-// concatenation; nothing is kept between calls.
+// The document is built by plain string concatenation and nothing is kept between
+// calls; a caller that keeps each block's markup between edits hands in its own
+// `blockMarkup`, which must answer exactly as renderBlock does.
 
 const SPACES = Array.from({ length: 19 }, (_, width) => " ".repeat(width));
 
@@ -225,7 +226,8 @@ function renderTable(block) {
   );
 }
 
-function renderBlock(block, footnoteIndex) {
+// The markup of one block; footnotes need their number from `footnoteIndex`.
+export function renderBlock(block, footnoteIndex) {
   switch (block.type) {
     case "heading":
       return contentSection(renderHeading(block));
@@ -281,11 +283,11 @@ function optionalMeta(name, content) {
   return isBlank(content) ? "" : `<meta name="${name}" content="${escapeHtml(content)}" />`;
 }
 
-export function generateHtmlDocument(project, printCssPath = "./css/print.css") {
+export function generateHtmlDocument(project, printCssPath = "./css/print.css", markupOfBlock = renderBlock) {
   const { metadata, blocks } = project;
   const footnoteIndex = buildFootnoteIndex(blocks);
   const blockMarkup = concatenate(
-    blocks.map((block) => renderBlock(block, footnoteIndex)),
+    blocks.map((block) => markupOfBlock(block, footnoteIndex)),
     "\n",
   );
   return (

@@ -18,13 +18,27 @@ export function createRecoveryCopy({ host, notice, currentProject, hasUnsavedCha
   // The host's calls for the copy run one after another, in the order made.
   let calls = Promise.resolve();
 
-  // After a change of the project: a copy is due if the change left unsaved work.
+  // After every change of the project, undo and redo included: unsaved work
+  // gets a copy soon, and a project back as it was last saved keeps none.
+  function follow() {
+    if (hasUnsavedChanges()) {
+      schedule();
+    } else {
+      drop();
+    }
+  }
+
+  // A copy is due if the project holds unsaved work.
   function schedule() {
-    if (!hasUnsavedChanges() || offeredCopy || timer !== null) {
+    if (!copyIsDue() || timer !== null) {
       return;
     }
     const wait = Math.max(recoveryFirstWaitMs, lastWriteAt + recoveryIntervalMs - Date.now());
     timer = setTimeout(write, wait);
+  }
+
+  function copyIsDue() {
+    return hasUnsavedChanges() && !offeredCopy;
   }
 
   function cancelScheduled() {
@@ -34,25 +48,37 @@ export function createRecoveryCopy({ host, notice, currentProject, hasUnsavedCha
 
   function write() {
     cancelScheduled();
-    if (hasUnsavedChanges() && !offeredCopy) {
+    if (copyIsDue()) {
       lastWriteAt = Date.now();
-      queueCall(() => host.store(currentProject()), "Nie udało się zapisać kopii odzyskiwania: ");
+      queueCall(() => host.store(currentProject()), "Nie udało się zapisać kopii odzyskiwania: ", copyIsDue);
     }
   }
 
   // Once the work is saved or replaced, no copy of it is wanted.
   function drop() {
     cancelScheduled();
-    if (!offeredCopy) {
-      queueCall(host.discard, "Nie udało się usunąć kopii odzyskiwania: ");
-    }
+    queueCall(host.discard, "Nie udało się usunąć kopii odzyskiwania: ", () => !offeredCopy);
   }
 
-  function queueCall(call, failurePrefix) {
-    calls = calls.then(call).then(
-      () => hideFailure(),
-      (failure) => showNotice(`${failurePrefix}${describeFailure(failure)}`, { isFailure: true }),
-    );
+  // The call runs after those made before it, and only if it is still due
+  // then: a copy found meanwhile is on offer and must stay as it is.
+  function queueCall(call, failurePrefix, isDue = () => true) {
+    enqueue(async () => {
+      if (!isDue()) {
+        return;
+      }
+      try {
+        await call();
+        hideFailure();
+      } catch (failure) {
+        showNotice(`${failurePrefix}${describeFailure(failure)}`, { isFailure: true });
+      }
+    });
+  }
+
+  function enqueue(task) {
+    calls = calls.then(task);
+    return calls;
   }
 
   function showNotice(text, { offersChoice = false, isFailure = false } = {}) {
@@ -69,54 +95,102 @@ export function createRecoveryCopy({ host, notice, currentProject, hasUnsavedCha
     }
   }
 
-  // At start: a copy left by a run that ended with unsaved work is offered; one
-  // that the host could not read has been set aside by it and is reported once.
-  async function offer() {
-    let found;
+  // At start: the copies that ended windows left are looked through, newest
+  // first. A damaged one (the host has set it aside) or an unreadable one (it
+  // stays where it is) is reported and the next is asked for, until one is
+  // offered or none is left.
+  function offer() {
+    return enqueue(lookForCopies);
+  }
+
+  async function lookForCopies() {
+    const reports = [];
     try {
-      found = await host.read();
+      let found = await host.read();
+      // The host sets each such copy aside or passes it over from then on; a
+      // report that comes again would come forever.
+      for (let report = reportOn(found); report && !reports.includes(report); report = reportOn(found)) {
+        reports.push(report);
+        found = await host.read();
+      }
+      if (found?.state === "found") {
+        offeredCopy = found;
+        const offerText = `Znaleziono niezapisany projekt z ${formatLocalDateTime(found.savedAt)}.`;
+        showNotice([...reports, offerText].join(" "), { offersChoice: true });
+        return;
+      }
     } catch (failure) {
-      showNotice(`Nie udało się odczytać kopii odzyskiwania: ${describeFailure(failure)}`);
-      return;
+      reports.push(`Nie udało się odczytać kopii odzyskiwania: ${describeFailure(failure)}`);
     }
-    if (found?.state === "found") {
-      offeredCopy = found;
-      showNotice(`Znaleziono niezapisany projekt z ${formatLocalDateTime(found.savedAt)}.`, {
-        offersChoice: true,
-      });
-    } else if (found?.state === "damaged") {
-      showNotice(`Kopia odzyskiwania była uszkodzona i została odłożona jako ${found.movedTo}.`);
+    if (reports.length > 0) {
+      showNotice(reports.join(" "));
     }
   }
 
-  // Closes the offer and gives the offered copy ({ project, savedAt }), or
-  // nothing when none is offered.
-  function takeOffer() {
+  // What became of a left copy that cannot be offered; nothing for any other answer.
+  function reportOn(found) {
+    if (found?.state === "damaged") {
+      return `Kopia odzyskiwania była uszkodzona i została odłożona jako ${found.movedTo}.`;
+    }
+    if (found?.state === "unreadable") {
+      return `Nie udało się odczytać kopii odzyskiwania: ${found.path}. Kopia pozostaje na miejscu.`;
+    }
+    return null;
+  }
+
+  function closeOffer() {
     const copy = offeredCopy;
     offeredCopy = null;
     notice.box.hidden = true;
     return copy;
   }
 
-  // The user turned the offered copy down: it goes, and work done while the
-  // offer stood gets its own copy now. Tells whether a copy was offered.
+  // The user restores the offered copy: closes the offer and gives the copy
+  // ({ project, savedAt, othersLeft }), or nothing when none is offered. The
+  // copies still waiting are offered by the next window that starts.
+  function takeOffer() {
+    const copy = closeOffer();
+    if (copy?.othersLeft > 0) {
+      showNotice(othersLeftText(copy.othersLeft));
+    }
+    return copy;
+  }
+
+  // The user turned the offered copy down: it goes, and the next copy left
+  // is offered; with none left, work done while the offer stood gets its own
+  // copy. Tells whether a copy was offered.
   function discardOffer() {
-    if (!takeOffer()) {
+    if (!closeOffer()) {
       return false;
     }
     queueCall(host.discard, "Nie udało się usunąć kopii odzyskiwania: ");
-    schedule();
+    offer().then(schedule);
     return true;
   }
 
   // The host asks once more as its window closes, and writes what it is given.
   function answerWindowClosing(event) {
-    if (hasUnsavedChanges() && !offeredCopy) {
+    if (copyIsDue()) {
       event.detail.recoveryCopy = JSON.stringify({ project: currentProject() });
     }
   }
 
-  return { schedule, drop, offer, takeOffer, discardOffer, answerWindowClosing };
+  return { follow, drop, offer, takeOffer, discardOffer, answerWindowClosing };
+}
+
+// How many unsaved projects still wait, in Polish's three number forms.
+const othersLeftTexts = {
+  one: (count) =>
+    `Czeka jeszcze ${count} niezapisany projekt. Zostanie zaproponowany w nowym oknie programu.`,
+  few: (count) =>
+    `Czekają jeszcze ${count} niezapisane projekty. Zostaną zaproponowane w nowym oknie programu.`,
+  many: (count) =>
+    `Czeka jeszcze ${count} niezapisanych projektów. Zostaną zaproponowane w nowym oknie programu.`,
+};
+const polishNumberForm = new Intl.PluralRules("pl");
+
+export function othersLeftText(count) {
+  return othersLeftTexts[polishNumberForm.select(count)](count);
 }
 
 export function formatLocalDateTime(milliseconds) {

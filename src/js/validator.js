@@ -102,16 +102,37 @@ const blockChecks = {
   table: checkTable,
 };
 
-export function validateProject(project) {
+// The errors and warnings of a block that depend on the block alone, without
+// the position prefix. Headings are checked in order by validateProject itself.
+export function checkBlockAlone(block) {
+  const result = { errors: [], warnings: [] };
+  if (Object.hasOwn(blockChecks, block.type)) {
+    blockChecks[block.type](block, {
+      error: (message) => result.errors.push(message),
+      warning: (message) => result.warnings.push(message),
+    });
+  }
+  return result;
+}
+
+// A caller that keeps each block's own issues between edits hands in its own
+// `issuesOfBlock`, which must answer exactly as checkBlockAlone does.
+export function validateProject(project, issuesOfBlock = checkBlockAlone) {
   const result = { valid: false, errors: [], warnings: [] };
   checkMetadata(project.metadata, result);
   let previousHeadingLevel = 0;
   for (const [index, block] of project.blocks.entries()) {
-    const report = blockReport(result, index + 1);
+    const prefix = `Blok ${index + 1}: `;
     if (block.type === "heading") {
-      previousHeadingLevel = checkHeading(block, previousHeadingLevel, report);
+      previousHeadingLevel = checkHeading(block, previousHeadingLevel, blockReport(result, index + 1));
     } else if (Object.hasOwn(blockChecks, block.type)) {
-      blockChecks[block.type](block, report);
+      const own = issuesOfBlock(block);
+      for (const message of own.errors) {
+        result.errors.push(prefix + message);
+      }
+      for (const message of own.warnings) {
+        result.warnings.push(prefix + message);
+      }
     }
   }
   result.valid = result.errors.length === 0;

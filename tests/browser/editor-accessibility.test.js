@@ -86,6 +86,23 @@ describe("accessibility of the editor page", () => {
     await page.close();
   });
 
+  it("has no axe violation with the recovery offer in the work bar and a card's block choice open", async () => {
+    const { page, pageErrors } = await openEditor(browser, {
+      answersAtStart: {
+        read_recovery_copy: [{ value: { state: "found", savedAt: Date.now(), project: finishedProject } }],
+      },
+    });
+    await page.waitForFunction(() => document.activeElement.id === "restore-recovery-button");
+    await page
+      .locator("#blocks-list > li")
+      .first()
+      .getByRole("button", { name: "Dodaj blok poniżej" })
+      .click();
+    assert.deepEqual((await axeFindings(page)).violations, []);
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
   it("has no axe violation with advisories shown", async () => {
     const { page, pageErrors } = await openEditor(browser);
     const withAdvisories = structuredClone(finishedProject);

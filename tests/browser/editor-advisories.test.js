@@ -8,6 +8,8 @@ import {
   bridgeCalls,
   controlIdOf,
   controlOf,
+  focusedFieldInContext,
+  focusedPlace,
   launchEditorBrowser,
   loadProject,
   openEditor,
@@ -134,6 +136,60 @@ describe("advisories in the validation panel", () => {
     // Typing where the focus landed fixes the text and the advisory goes.
     await page.keyboard.type(" (dane wstępne)");
     assert.equal((await advisoryTexts(page)).length, 3);
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
+  it("bring the field into view with its label and its card's title, below the work bar", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await page.setViewportSize({ width: 1280, height: 600 });
+    const filler = Array.from({ length: 6 }, (_, index) => ({
+      id: `f${index}`,
+      type: "bulleted-list",
+      items: [`Punkt ${index + 1}`],
+    }));
+    const tallTable = {
+      id: "t",
+      type: "table",
+      caption: "Głosowania",
+      columns: ["Uchwała", "Wynik"],
+      rows: Array.from({ length: 12 }, (_, row) => [`Uchwała ${row + 1}`, row === 10 ? "" : "przyjęta"]),
+    };
+    await loadProject(page, {
+      metadata: {
+        title: "Protokół",
+        language: "polski",
+        author: "",
+        subject: "",
+        pdfUa: true,
+        pdfForms: false,
+      },
+      blocks: [
+        { id: "h", type: "heading", level: 1, text: "Sesja rady", textAlign: "left" },
+        ...filler,
+        {
+          id: "p",
+          type: "paragraph",
+          text: "OBRADY OTWORZYŁ PRZEWODNICZĄCY.",
+          textAlign: "left",
+          fontSizePt: 11,
+        },
+        ...filler.map((block) => ({ ...block, id: `${block.id}-2` })),
+        tallTable,
+      ],
+    });
+    const targets = [
+      // The paragraph's text stands below two selectors: its title is far above it.
+      ["Blok 8:", "card 7 -text", { field: true, label: true, title: true }],
+      ["Język dokumentu", "#document-language", { field: true, label: true, title: true }],
+      // Row 11 of a tall table: the window cannot hold the card's title as well.
+      ["Blok 15:", "card 14 -row-10-cell-1", { field: true, label: true, title: false }],
+    ];
+    for (const [messageStart, place, inView] of targets) {
+      await advisoryButton(page, messageStart, "Przejdź do pola").click();
+      assert.equal(await focusedPlace(page), place, messageStart);
+      assert.deepEqual(await focusedFieldInContext(page), inView, messageStart);
+    }
     assert.deepEqual(pageErrors, []);
     await page.close();
   });

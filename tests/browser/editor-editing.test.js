@@ -430,31 +430,23 @@ describe("editing in the editor page", () => {
         source: document.getElementById("html-preview-source").scrollTop,
       }));
     const scrollWithWheel = async (selector, distance) => {
-      const before = await positions();
+      // Wheel scrolling may be animated: the engine says when it has ended.
+      await page.evaluate((id) => {
+        const element = document.getElementById(id);
+        const scroller = element.contentWindow ?? element;
+        window.scrollEnded = new Promise((resolve) =>
+          scroller.addEventListener("scrollend", resolve, { once: true }),
+        );
+      }, selector.slice(1));
       await page.locator(selector).hover();
       await page.mouse.wheel(0, distance);
-      await page.waitForFunction(
-        (old) =>
-          document.getElementById("html-preview-frame").contentWindow.scrollY !== old.frame ||
-          document.getElementById("html-preview-source").scrollTop !== old.source,
-        before,
-      );
-      // Wheel scrolling may be animated: wait until the position settles.
-      let last = await positions();
-      for (;;) {
-        await page.waitForTimeout(150);
-        const now = await positions();
-        if (now.frame === last.frame && now.source === last.source) {
-          return now;
-        }
-        last = now;
-      }
+      await page.evaluate(() => window.scrollEnded);
+      return positions();
     };
     const typeAtEndOfLastParagraph = async (text) => {
       await page.keyboard.press("End");
       await page.keyboard.type(text);
       await waitForPreviewFrame(page);
-      await page.waitForTimeout(100);
     };
 
     // Scrolled with the wheel, then the user clicks into a field and types.
@@ -511,10 +503,11 @@ describe("editing in the editor page", () => {
       document.getElementById("html-preview-frame").srcdoc =
         '<img src="missing.png" onerror="parent.document.title=\'pwned\'" alt="">';
     });
-    await page.waitForFunction(() =>
-      document.getElementById("html-preview-frame").contentDocument.querySelector("img"),
-    );
-    await page.waitForTimeout(300);
+    // The image's error comes before the frame's load.
+    await page.waitForFunction(() => {
+      const frame = document.getElementById("html-preview-frame");
+      return window.__lastLoadedPreview === frame.srcdoc;
+    });
     assert.equal(await page.title(), "Orvelle");
     assert.deepEqual(pageErrors, []);
     await page.close();

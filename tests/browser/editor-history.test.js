@@ -5,16 +5,18 @@
 
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { setTimeout as delay } from "node:timers/promises";
 import {
   answerNext,
   bridgeCalls,
+  cardsStillMarked,
   controlOf,
   focusInView,
   focusedPlace,
   launchEditorBrowser,
   loadProject,
+  markCards,
   openEditor,
+  previewSource,
   statusLine,
   waitForPreviewFrame,
 } from "./support/editor-session.js";
@@ -175,6 +177,8 @@ describe("history of the project", () => {
   let browser;
   before(async () => {
     browser = await launchEditorBrowser({ viewport: { width: 1400, height: 700 } });
+    // Typing pauses pass on a clock that the tests move on.
+    await browser.context.clock.install();
   });
   after(async () => {
     await browser?.close();
@@ -238,7 +242,7 @@ describe("history of the project", () => {
     const { page } = await openEditor(browser);
     const title = page.locator("#document-title");
     await typeInto(page, title, "Raport");
-    await delay(1500);
+    await page.clock.runFor(1500);
     await typeInto(page, title, " roczny");
     await typeInto(page, page.locator("#document-author"), "Ewa");
     await typeInto(page, title, " 2026");
@@ -255,6 +259,37 @@ describe("history of the project", () => {
       ["", ""],
     ]);
     assert.equal(await page.isDisabled("#undo-button"), true);
+    await page.close();
+  });
+
+  it("undoes and redoes a field by refreshing that field and the views made from it, not the cards", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await loadProject(page, {
+      metadata: loadedProject.metadata,
+      blocks: [
+        { id: "a", type: "paragraph", text: "Pierwszy", textAlign: "left", fontSizePt: 11 },
+        { id: "i", type: "image", path: "x.png", alt: "Wykres", caption: "", textAlign: "left" },
+      ],
+    });
+    const alt = await controlOf(page, 1, "-alt");
+    await alt.fill("");
+    await waitForPreviewFrame(page);
+    await markCards(page);
+    const validation = () => page.locator("#validation-summary").textContent();
+
+    await page.click("#undo-button");
+    assert.equal(await alt.inputValue(), "Wykres");
+    assert.ok((await previewSource(page)).includes('alt="Wykres"'));
+    assert.ok(!(await validation()).includes("tekst alternatywny"));
+    await waitForPreviewFrame(page);
+
+    await page.click("#redo-button");
+    assert.equal(await alt.inputValue(), "");
+    assert.ok((await previewSource(page)).includes('alt=""'));
+    assert.ok((await validation()).includes("Blok 2: obraz musi mieć tekst alternatywny."));
+    await waitForPreviewFrame(page);
+    assert.ok(await cardsStillMarked(page), "the cards are the ones that stood before");
+    assert.deepEqual(pageErrors, []);
     await page.close();
   });
 
@@ -291,13 +326,13 @@ describe("history of the project", () => {
       ]),
     );
     assert.deepEqual(buttons, [
+      ["undo-button", "Cofnij", "Control+Z", '"Ctrl+Z" / ""'],
+      ["redo-button", "Ponów", "Control+Shift+Z Control+Y", '"Ctrl+Shift+Z" / ""'],
       ["new-project-button", "Nowy projekt", "Control+N", '"Ctrl+N" / ""'],
       ["save-project-button", "Zapisz projekt do JSON", "Control+S", '"Ctrl+S" / ""'],
       ["load-project-button", "Wczytaj projekt z JSON", "Control+O", '"Ctrl+O" / ""'],
       ["export-html-button", "Zapisz przykladowy HTML", "Control+Shift+S", '"Ctrl+Shift+S" / ""'],
       ["export-pdf-button", "Eksportuj PDF przez Prince", "Control+E", '"Ctrl+E" / ""'],
-      ["undo-button", "Cofnij", "Control+Z", '"Ctrl+Z" / ""'],
-      ["redo-button", "Ponów", "Control+Shift+Z Control+Y", '"Ctrl+Shift+Z" / ""'],
     ]);
     // The hint is not part of a button's accessible name.
     assert.equal(await page.getByRole("button", { name: "Nowy projekt", exact: true }).count(), 1);

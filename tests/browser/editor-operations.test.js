@@ -323,6 +323,50 @@ describe("operations of the editor page", () => {
     await page.close();
   });
 
+  it("names the built-in renderer beside the export's message", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await makeExportable(page);
+    await answerNext(page, "export_pdf", {
+      value: { message: "Wyeksportowano PDF do /tmp/document.pdf.", renderer: "chromium" },
+    });
+    assert.deepEqual(await runOperation(page, "export-pdf-button"), {
+      text:
+        "Wyeksportowano PDF do /tmp/document.pdf. " +
+        "Nie znaleziono programu Prince, więc PDF utworzył wbudowany renderer (Chromium).",
+      ...normalLook,
+    });
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
+  // A renderer's whole error output can run to megabytes: the line shows the
+  // start, the disclosure below it holds the whole text, closed until asked.
+  it("shows a long failure cut short, with the whole text at hand", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await makeExportable(page);
+    const prefix = "Nie udało się wyeksportować PDF: Prince zakonczyl sie bledem: ";
+    // The cut falls inside the emoji's surrogate pair, which is kept whole.
+    const start = "x".repeat(999 - prefix.length);
+    const errors = `${start}😀${"y".repeat(200000)}`;
+    await answerNext(page, "export_pdf", { error: `Prince zakonczyl sie bledem: ${errors}` });
+    assert.deepEqual(await runOperation(page, "export-pdf-button"), {
+      text: `${prefix}${start}… (skrócono, całość poniżej)`,
+      ...errorLook,
+    });
+    const whole = page.locator("#status-whole");
+    assert.equal(await whole.isVisible(), true);
+    assert.equal(await page.locator("#status-whole-text").isVisible(), false);
+    await page.getByText("Pokaż cały komunikat").click();
+    assert.equal(await page.locator("#status-whole-text").textContent(), `${prefix}${errors}`);
+
+    await answerNext(page, "export_pdf", { error: "Prince zakonczyl sie bledem: brak czcionki" });
+    assert.equal((await runOperation(page, "export-pdf-button")).text, `${prefix}brak czcionki`);
+    assert.equal(await whole.isVisible(), false);
+    assert.equal(await page.locator("#status-whole-text").textContent(), "");
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
   it("picks an image file into the block the card was built for", async () => {
     const { page, pageErrors } = await openEditor(browser);
     await page.click('[data-add-block="image"]');

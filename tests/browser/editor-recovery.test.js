@@ -4,7 +4,6 @@
 
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { setTimeout as delay } from "node:timers/promises";
 import {
   answerNext,
   cardTitles,
@@ -30,6 +29,15 @@ const savedAt = new Date(2026, 11, 17, 8, 5).getTime();
 
 function commandsOf(page) {
   return recoveryCalls(page).then((calls) => calls.map((call) => call.command));
+}
+
+function countOf(page, command) {
+  return commandsOf(page).then((commands) => commands.filter((name) => name === command).length);
+}
+
+// Time on the page's clock passes at once: every timer due in it has run.
+function letTimePass(page, milliseconds) {
+  return page.clock.runFor(milliseconds);
 }
 
 function waitForRecoveryCall(page, command, count = 1) {
@@ -58,6 +66,8 @@ describe("recovery copy in the page", () => {
   let browser;
   before(async () => {
     browser = await launchEditorBrowser();
+    // The page's timers run on a clock that the tests move on.
+    await browser.context.clock.install();
   });
   after(async () => {
     await browser?.close();
@@ -67,7 +77,7 @@ describe("recovery copy in the page", () => {
     const { page } = await openEditor(browser);
     assert.deepEqual(await commandsOf(page), ["read_recovery_copy"]);
     assert.deepEqual(await notice(page), { shown: false, text: "", choice: false });
-    await delay(2_500);
+    await letTimePass(page, 2_500);
     assert.deepEqual(await commandsOf(page), ["read_recovery_copy"], "nothing unsaved, nothing stored");
 
     const callsRightAfterKeystroke = await page.evaluate(() => {
@@ -87,10 +97,9 @@ describe("recovery copy in the page", () => {
   it("stores again at least every two seconds while typing goes on", async () => {
     const { page } = await openEditor(browser);
     await page.locator("#document-title").click();
-    const typingStarted = Date.now();
-    while (Date.now() - typingStarted < 3_500) {
+    for (let typed = 0; typed < 3_500; typed += 150) {
       await page.keyboard.type("a");
-      await delay(150);
+      await letTimePass(page, 150);
     }
     const stores = (await commandsOf(page)).filter((command) => command === "store_recovery_copy");
     assert.ok(stores.length >= 2, `stored ${stores.length} times while typing`);
@@ -105,17 +114,18 @@ describe("recovery copy in the page", () => {
     await answerNext(page, "save_project_dialog", { value: { message: "Projekt zapisano do /tmp/r.json." } });
     await page.click("#save-project-button");
     await waitForRecoveryCall(page, "discard_recovery_copy");
-    await delay(2_500);
+    await letTimePass(page, 2_500);
     assert.equal(await lastCommand(), "discard_recovery_copy", "saved work is not stored again");
 
     await page.click("#new-project-button");
     await waitForRecoveryCall(page, "discard_recovery_copy", 2);
 
+    const storesBefore = await countOf(page, "store_recovery_copy");
     await page.click('[data-add-block="paragraph"]');
-    await waitForRecoveryCall(page, "store_recovery_copy");
+    await waitForRecoveryCall(page, "store_recovery_copy", storesBefore + 1);
     const countBefore = (await recoveryCalls(page)).length;
     await page.click("#new-project-button");
-    await delay(2_500);
+    await letTimePass(page, 2_500);
     assert.equal((await recoveryCalls(page)).length, countBefore, "the copy of the replaced work stays");
 
     await page.click('[data-add-block="paragraph"]');
@@ -138,16 +148,17 @@ describe("recovery copy in the page", () => {
     });
     assert.deepEqual(await cardTitles(page), ["1. Nagłówek", "2. Akapit"], "the default project still opens");
     assert.equal((await statusLine(page)).text, "Aplikacja gotowa do pracy.");
+    assert.equal(await focusedPlace(page), "#restore-recovery-button", "the offer takes the focus");
 
     // Work begun beside the offer never overwrites the copy on offer.
     await typeTitle(page, "Nowy");
-    await delay(2_500);
+    await letTimePass(page, 2_500);
     assert.deepEqual(await commandsOf(page), ["read_recovery_copy"]);
 
     await page.click("#restore-recovery-button");
     assert.equal(
       (await statusLine(page)).text,
-      "Projekt został wczytany. Usunięto 1 bloków formularzy z wcześniejszej wersji.",
+      "Przywrócono niezapisany projekt. Usunięto 1 bloków formularzy z wcześniejszej wersji.",
     );
     assert.deepEqual(await cardTitles(page), ["1. Nagłówek", "2. Akapit"]);
     assert.equal(await page.locator("#document-title").inputValue(), "Odzyskany");
@@ -162,6 +173,53 @@ describe("recovery copy in the page", () => {
     // The restore is one step of the history like a load.
     await page.keyboard.press("Control+Z");
     assert.equal(await page.locator("#document-title").inputValue(), "Nowy");
+    await page.close();
+  });
+
+  it("restores the offered copy with Enter at start and says so in the status line and the work bar", async () => {
+    const { page } = await openEditor(browser, {
+      answersAtStart: {
+        read_recovery_copy: [
+          {
+            value: {
+              state: "found",
+              savedAt,
+              project: { ...recoveredProject, blocks: [recoveredProject.blocks[2]] },
+            },
+          },
+        ],
+      },
+    });
+    await page.waitForFunction(() => document.activeElement.id === "restore-recovery-button");
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await statusLine(page), {
+      text: "Przywrócono niezapisany projekt.",
+      background: "var(--success-soft)",
+      color: "inherit",
+    });
+    assert.equal(
+      await page.locator("#status-mirror").getAttribute("data-status"),
+      "Przywrócono niezapisany projekt.",
+    );
+    assert.deepEqual(await cardTitles(page), ["1. Akapit"]);
+    assert.equal(await focusedPlace(page), "#document-title");
+    await page.close();
+  });
+
+  it("leaves the focus where the user has begun when the offer comes later", async () => {
+    const { page } = await openEditor(browser, {
+      answersAtStart: { read_recovery_copy: [{ hold: true }] },
+    });
+    await typeTitle(page, "Już piszę");
+    await page.evaluate((copy) => window.__bridgeRecorder.settleHeld(copy), {
+      state: "found",
+      savedAt,
+      project: recoveredProject,
+    });
+    await page.waitForFunction(() => !document.getElementById("recovery-notice").hidden);
+    assert.equal(await focusedPlace(page), "#document-title");
+    await page.keyboard.type("!");
+    assert.equal(await page.locator("#document-title").inputValue(), "Już piszę!");
     await page.close();
   });
 
@@ -180,6 +238,7 @@ describe("recovery copy in the page", () => {
     assert.deepEqual(await commandsOf(page), [
       "read_recovery_copy",
       "discard_recovery_copy",
+      "read_recovery_copy",
       "store_recovery_copy",
     ]);
     assert.equal((await recoveryCalls(page)).at(-1).args.project.metadata.title, "Nowy");

@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,14 +34,15 @@ struct BridgeRun {
   std::vector<std::string> lines;
 };
 
-// `child_setup`, when given, runs in the bridge's process before it starts.
+// `child_setup`, when given, runs in the bridge's process before it starts,
+// with `setup_data`.
 BridgeRun run_bridge(const std::string& executable, const std::string& input,
-                     GSpawnChildSetupFunc child_setup = nullptr) {
+                     GSpawnChildSetupFunc child_setup = nullptr, gpointer setup_data = nullptr) {
   g_autoptr(GError) error = nullptr;
   const char* argv[] = {executable.c_str(), nullptr};
   g_autoptr(GSubprocessLauncher) launcher = g_subprocess_launcher_new(
       static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE));
-  if (child_setup) g_subprocess_launcher_set_child_setup(launcher, child_setup, nullptr, nullptr);
+  if (child_setup) g_subprocess_launcher_set_child_setup(launcher, child_setup, setup_data, nullptr);
   g_autoptr(GSubprocess) bridge = g_subprocess_launcher_spawnv(launcher, argv, &error);
   EXPECT_NE(bridge, nullptr) << error->message;
   g_autofree char* output = nullptr;
@@ -193,6 +197,77 @@ TEST(BridgeRunner, SavesAWritableFileInAFolderItMayNotWriteIn) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "tylko-odczyt"), {}), 1);
 }
 
+// A folder the user may write in, on a file system with no inode left: the
+// bridge runs in a mount namespace of its own, over a small file system that
+// holds the target and files filling every other inode.
+struct FolderOutOfInodes {
+  std::string folder;
+  std::string target;
+  std::string content;
+};
+
+constexpr int kNoMountNamespace = 125;
+constexpr int kSetUpFailed = 126;
+
+bool write_whole(const std::string& path, const std::string& content) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  return ::close(fd) == 0 && written;
+}
+
+// Root may make a mount namespace at once; anyone else through a user namespace.
+bool enter_mount_namespace_of_its_own() {
+  if (::unshare(CLONE_NEWNS) == 0) return true;
+  const std::string uid_map = "0 " + std::to_string(::getuid()) + " 1";
+  const std::string gid_map = "0 " + std::to_string(::getgid()) + " 1";
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  const auto put = [](const char* path, const std::string& text) {
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    if (fd >= 0) ::close(fd);
+    return written;
+  };
+  return put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", uid_map) &&
+         put("/proc/self/gid_map", gid_map);
+}
+
+void on_a_folder_out_of_inodes(gpointer data) {
+  const auto& setup = *static_cast<const FolderOutOfInodes*>(data);
+  if (!enter_mount_namespace_of_its_own()) ::_exit(kNoMountNamespace);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("orvelle-test", setup.folder.c_str(), "tmpfs", 0, "size=1m,nr_inodes=8,mode=0777") != 0 ||
+      !write_whole(setup.target, setup.content)) {
+    ::_exit(kSetUpFailed);
+  }
+  for (int filler = 0; write_whole(setup.folder + "/" + std::to_string(filler), ""); ++filler) {
+  }
+  if (errno != ENOSPC) ::_exit(kSetUpFailed);
+}
+
+// Writing in place can tear the file; it is the way out only for a folder
+// that refuses new files to this user, not for one that is merely full.
+TEST(BridgeRunner, AFullFolderFailsTheSaveAndKeepsTheFileWhole) {
+  ScratchDir dir;
+  const std::string folder = dir / "pelny";
+  std::filesystem::create_directory(folder);
+  const std::string old_project =
+      R"({"metadata": {"title": "Stary", "language": "pl", "author": "", "subject": "", "pdfUa": true, )"
+      R"("pdfForms": false}, "blocks": []})";
+  const FolderOutOfInodes setup{folder, folder + "/projekt.json", old_project};
+
+  const BridgeRun run = run_bridge(
+      ORVELLE_BRIDGE_PATH,
+      save_project_line(setup.target) + R"({"command": "load_project_dialog", "dialog": ")" + setup.target + "\"}\n",
+      on_a_folder_out_of_inodes, const_cast<FolderOutOfInodes*>(&setup));
+  if (run.exit_status == kNoMountNamespace) GTEST_SKIP() << "this system gives the test no mount namespace";
+  ASSERT_EQ(run.exit_status, 0);
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[0],
+            R"({"error":"Nie udało się zapisać pliku: )" + setup.target + R"(","dialogs":[)" + kSaveJson + "]}");
+  EXPECT_EQ(run.lines[1].rfind(R"({"ok":{"metadata":{"title":"Stary",)", 0), 0u) << run.lines[1];
+}
+
 // The file-size limit kills the bridge (SIGXFSZ) in the middle of writing its
 // temporary file, as a crash or kill -9 during a save would.
 void die_while_writing(gpointer) {
@@ -251,8 +326,11 @@ TEST(BridgeRunner, SaveRemovesWhatKilledSavesOfItsTargetLeftBehindAndNothingElse
   const std::string recent = debris_of_killed_save(dir.path(), target);
   const std::string other_target = debris_of_killed_save(dir.path(), dir / "inny.json");
   write_file(dir / ".projekt.json.Ab12Cd", "not ours");
+  // The user's own file that happens to have the name of one of ours.
+  const std::string look_alike = name_of_file(stale).substr(0, name_of_file(stale).size() - 6) + "uSeR01";
+  write_file(dir / look_alike, "the user's own");
   // Older than any save that still runs; `recent` is not.
-  for (const auto& path : {stale, held, other_target, dir / ".projekt.json.Ab12Cd"}) age(path);
+  for (const auto& path : {stale, held, other_target, dir / ".projekt.json.Ab12Cd", dir / look_alike}) age(path);
   for (const auto& name : {stale, held, recent, other_target}) {
     EXPECT_LE(name.size(), dir.path().size() + 1 + 32) << "a short name, whatever the target's: " << name;
   }
@@ -264,14 +342,22 @@ TEST(BridgeRunner, SaveRemovesWhatKilledSavesOfItsTargetLeftBehindAndNothingElse
     EXPECT_EQ(run_bridge(ORVELLE_BRIDGE_PATH, save_project_line(target)).lines.size(), 1u);
     return files_in(dir.path());
   };
-  std::vector<std::string> expected = {".projekt.json.Ab12Cd",     name_of_file(held), name_of_file(recent),
-                                       name_of_file(other_target), "inny.json",        "projekt.json"};
+  std::vector<std::string> expected = {".projekt.json.Ab12Cd",
+                                       name_of_file(held),
+                                       name_of_file(recent),
+                                       name_of_file(other_target),
+                                       look_alike,
+                                       "inny.json",
+                                       "projekt.json"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left(), expected);
 
   ::close(lock);
   expected.erase(std::find(expected.begin(), expected.end(), name_of_file(held)));
   EXPECT_EQ(left(), expected);
+  EXPECT_EQ(read_file(dir / look_alike), "the user's own");
+  EXPECT_LT(::getxattr(target.c_str(), "user.orvelle.temporary-sibling", nullptr, 0), 0)
+      << "the saved file does not carry the mark of a temporary file";
 }
 
 }  // namespace

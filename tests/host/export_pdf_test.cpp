@@ -17,49 +17,28 @@
 #include <thread>
 
 #include "commands/command_handler.hpp"
+#include "export_temporary_root.hpp"
+#include "processes.hpp"
 #include "runner/preset_dialogs.hpp"
 #include "test_support.hpp"
 
 namespace orvelle {
 namespace {
 
+using testing_support::BridgeProcess;
+using testing_support::ends_within_ten_seconds;
 using testing_support::exists;
+using testing_support::pid_written_to;
+using testing_support::pids_written_to;
 using testing_support::read_file;
 using testing_support::ScratchDir;
 using testing_support::write_file;
 
-// Every export of this test program makes its temporary directory here, so
-// that "removed on every outcome" can be checked by looking. GLib reads
-// TMPDIR once, so it is set before any test runs; the folder goes again
-// when the program ends.
-class TemporaryRoot {
- public:
-  TemporaryRoot() {
-    std::string pattern = "/tmp/orvelle-export-tmp-XXXXXX";
-    path_ = ::mkdtemp(pattern.data());
-    ::setenv("TMPDIR", path_.c_str(), 1);
-  }
-  ~TemporaryRoot() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
+const auto& kTemporaryRoot = testing_support::kExportTemporaryRoot;
 
- private:
-  std::string path_;
-};
+bool is_export_folder_name(const std::string& path) { return kTemporaryRoot.holds_export_folder(path); }
 
-const TemporaryRoot kTemporaryRoot;
-
-// The temporary root, "/.tmp" and six letters or digits.
-bool is_export_folder_name(const std::string& path) {
-  const std::string prefix = kTemporaryRoot.path() + "/.tmp";
-  if (path.size() != prefix.size() + 6 || path.rfind(prefix, 0) != 0) return false;
-  return std::all_of(path.begin() + prefix.size(), path.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-}
-
-bool temporary_root_is_empty() { return std::filesystem::is_empty(kTemporaryRoot.path()); }
+bool temporary_root_is_empty() { return kTemporaryRoot.is_empty(); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -204,16 +183,16 @@ TEST_F(ExportPdf, FailureCarriesTheTrimmedErrorOutput) {
 }
 
 // Two megabytes on each stream fill both pipes many times over; reading one
-// stream after the other would leave Prince blocked for ever. The message
-// shows the first 4,000 characters of it.
+// stream after the other would leave Prince blocked for ever. The answer
+// carries the error output whole, however long: a caller that shows less
+// decides that for itself.
 TEST_F(ExportPdf, ReadsBothLargeStreamsWhole) {
   const std::string errors = "e" + std::string(2'000'000, 'x') + "e";
   behave(1, errors, std::string(2'000'000, 'o'));
-  EXPECT_EQ(export_to(dir_ / "x.pdf").error(),
-            "Prince zakonczyl sie bledem: e" + std::string(3999, 'x') + "… (pominięto znaków: 1996002)");
+  EXPECT_EQ(export_to(dir_ / "x.pdf").error(), "Prince zakonczyl sie bledem: " + errors);
 }
 
-TEST_F(ExportPdf, LongErrorOutputIsCutAfterFourThousandCharacters) {
+TEST_F(ExportPdf, LongErrorOutputTravelsWholeAsText) {
   const auto repeated = [](const std::string& character, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += character;
@@ -224,10 +203,8 @@ TEST_F(ExportPdf, LongErrorOutputIsCutAfterFourThousandCharacters) {
     std::string shown;
   };
   const std::vector<Failure> cases = {
-      {repeated("ą", 4000) + "\n", repeated("ą", 4000)},
-      {repeated("ą", 4001), repeated("ą", 4000) + "… (pominięto znaków: 1)"},
-      {std::string("a\0b", 3) + repeated("\xFF", 4000),
-       std::string("a\0b", 3) + repeated("\uFFFD", 3997) + "… (pominięto znaków: 3)"},
+      {repeated("ą", 4001) + "\n", repeated("ą", 4001)},
+      {std::string("a\0b", 3) + repeated("\xFF", 5000), std::string("a\0b", 3) + repeated("\uFFFD", 5000)},
   };
   for (const auto& failure : cases) {
     behave(3, failure.standard_error, "");
@@ -278,67 +255,41 @@ TEST_F(ExportPdf, TemporaryFilesThatCannotBeWrittenAreReported) {
   EXPECT_TRUE(temporary_root_is_empty());
 }
 
-// Alive, as opposed to ended (gone, or a zombie that nobody has reaped yet).
-bool is_running(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const auto state = line.find(") ");
-  return state != std::string::npos && line[state + 2] != 'Z';
-}
-
-// The pid that a stand-in wrote to `path`, once it has; 0 after ten seconds.
-pid_t pid_written_to(const std::string& path) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    std::ifstream in(path);
-    pid_t pid = 0;
-    if (in >> pid && pid > 0) return pid;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return 0;
-}
-
-bool ends_within_ten_seconds(pid_t pid) {
-  for (int attempt = 0; attempt < 200 && is_running(pid); ++attempt) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return !is_running(pid);
-}
-
-TEST_F(ExportPdf, AHelperLeftHoldingTheErrorStreamDoesNotHoldTheAnswer) {
+// A helper that the renderer left running holds the error stream open; the
+// answer does not wait for it, and the helper ends with the renderer.
+TEST_F(ExportPdf, AHelperLeftRunningEndsWithTheRendererAndDoesNotHoldTheAnswer) {
   write_file(dir_ / "bin/prince",
              "#!/bin/sh\n/bin/sleep 300 &\necho $! > " + dir_ / "helper" + "\necho 'zostawiony pomocnik' >&2\nexit 3\n",
              0755);
   EXPECT_EQ(export_to(dir_ / "x.pdf").error(), "Prince zakonczyl sie bledem: zostawiony pomocnik");
   const pid_t helper = pid_written_to(dir_ / "helper");
-  EXPECT_TRUE(is_running(helper)) << "the answer came only when the helper ended";
+  ASSERT_GT(helper, 0);
+  const bool helper_ended = ends_within_ten_seconds(helper);
   ::kill(helper, SIGKILL);
+  EXPECT_TRUE(helper_ended);
   EXPECT_TRUE(temporary_root_is_empty());
 }
 
 // The user ends a host whose renderer never ends (force quit, kill -9): the
-// renderer ends with it, and the next export removes the directory it left.
-TEST_F(ExportPdf, ARendererEndsWithItsHostAndTheNextExportRemovesWhatTheyLeft) {
-  const std::string stand_in = read_file(dir_ / "bin/prince");
-  write_file(dir_ / "bin/prince", "#!/bin/sh\necho $$ > " + dir_ / "renderer" + "\nexec /bin/sleep 300\n", 0755);
-  const char* argv[] = {ORVELLE_BRIDGE_PATH, nullptr};
-  g_autoptr(GError) error = nullptr;
-  g_autoptr(GSubprocess) host = g_subprocess_newv(
-      argv, static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_SILENCE), &error);
-  ASSERT_NE(host, nullptr) << error->message;
-  const std::string line =
+// renderer ends with it, and so does the helper it started; the next start
+// of a host removes the directory they left, and leaves another program's
+// directory of the same name pattern alone.
+TEST_F(ExportPdf, ARendererAndItsHelperEndWithTheirHostAndTheNextStartRemovesWhatTheyLeft) {
+  write_file(dir_ / "bin/prince",
+             "#!/bin/sh\n/bin/sleep 300 &\necho $$ $! > " + dir_ / "renderer" + "\nexec /bin/sleep 300\n", 0755);
+  BridgeProcess host;
+  ASSERT_TRUE(host.started());
+  ASSERT_TRUE(host.send(
       R"({"command": "export_pdf", "dialog": ")" + dir_ / "x.pdf" +
-      R"(", "args": {"payload": {"html": "<p>", "css": "", "documentTitle": "", "pdfUa": true, "pdfForms": false}}})"
-      "\n";
-  ASSERT_TRUE(
-      g_output_stream_write_all(g_subprocess_get_stdin_pipe(host), line.data(), line.size(), nullptr, nullptr, &error));
-  const pid_t renderer = pid_written_to(dir_ / "renderer");
-  ASSERT_GT(renderer, 0);
-  g_subprocess_force_exit(host);
-  g_subprocess_wait(host, nullptr, nullptr);
-  const bool renderer_ended = ends_within_ten_seconds(renderer);
-  ::kill(renderer, SIGKILL);
-  EXPECT_TRUE(renderer_ended);
+      R"(", "args": {"payload": {"html": "<p>", "css": "", "documentTitle": "", "pdfUa": true, "pdfForms": false}}})"));
+  const auto renderer_and_helper = pids_written_to(dir_ / "renderer", 2);
+  ASSERT_EQ(renderer_and_helper.size(), 2u);
+  host.kill();
+  for (const pid_t pid : renderer_and_helper) {
+    const bool ended = ends_within_ten_seconds(pid);
+    ::kill(pid, SIGKILL);
+    EXPECT_TRUE(ended) << pid;
+  }
 
   ASSERT_EQ(std::distance(std::filesystem::directory_iterator(kTemporaryRoot.path()), {}), 1);
   const std::string left = std::filesystem::directory_iterator(kTemporaryRoot.path())->path();
@@ -346,13 +297,9 @@ TEST_F(ExportPdf, ARendererEndsWithItsHostAndTheNextExportRemovesWhatTheyLeft) {
   // Not ours: another program's directory of the same name pattern.
   const std::string foreign = kTemporaryRoot.path() + "/.tmpObcy12";
   write_file(foreign + "/notes.txt", "nie nasze");
-  // Older than any export that still runs (those hold theirs locked anyway).
-  const auto an_hour_ago = std::chrono::file_clock::now() - std::chrono::hours(1);
-  std::filesystem::last_write_time(left, an_hour_ago);
-  std::filesystem::last_write_time(foreign, an_hour_ago);
 
-  write_file(dir_ / "bin/prince", stand_in, 0755);
-  EXPECT_TRUE(export_to(dir_ / "y.pdf").ok());
+  BridgeProcess next;
+  next.finish();
   EXPECT_FALSE(exists(left));
   EXPECT_TRUE(exists(foreign + "/notes.txt"));
   std::filesystem::remove_all(foreign);

@@ -32,11 +32,11 @@ void expect_every_name_in(const std::set<std::string>& dictionary, const Layout&
 TEST(RecordLayouts, FuzzDictionaryNamesEveryMember) {
   const std::set<std::string> dictionary = dictionary_lines();
   ASSERT_FALSE(dictionary.empty());
-  expect_every_name_in(dictionary, kProjectLayout);
-  expect_every_name_in(dictionary, kMetadataLayout);
-  expect_every_name_in(dictionary, kBlockLayout);
-  expect_every_name_in(dictionary, kExportPayloadLayout);
-  expect_every_name_in(dictionary, kSaveHtmlPayloadLayout);
+  expect_every_name_in(dictionary, layout_of<Project>());
+  expect_every_name_in(dictionary, layout_of<Metadata>());
+  expect_every_name_in(dictionary, layout_of<Block>());
+  expect_every_name_in(dictionary, layout_of<ExportPayload>());
+  expect_every_name_in(dictionary, layout_of<SaveHtmlPayload>());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import {
   createRecoveryCopy,
   formatLocalDateTime,
+  othersLeftText,
   recoveryFirstWaitMs,
   recoveryIntervalMs,
 } from "../../src/js/recovery-copy.js";
@@ -14,7 +15,8 @@ function noticeElements() {
 }
 
 // A recovery copy over a host that notes its calls; `answers` gives the
-// result (or the thrown failure) of each call by name.
+// result (or the thrown failure) of each call by name, or a list of them to
+// give one after another (then null).
 function recoveryWith({ answers = {}, unsaved = true } = {}) {
   const calls = [];
   const state = { unsaved, project: { blocks: ["a"] } };
@@ -22,7 +24,7 @@ function recoveryWith({ answers = {}, unsaved = true } = {}) {
     (name) =>
     async (...args) => {
       calls.push(name === "store" ? [name, structuredClone(args[0])] : [name]);
-      const answer = answers[name];
+      const answer = Array.isArray(answers[name]) ? (answers[name].shift() ?? null) : answers[name];
       if (answer instanceof Error) throw answer;
       return answer;
     };
@@ -42,7 +44,7 @@ const settled = () => new Promise((resolve) => setImmediate(resolve));
 test("a copy is written a moment after the first change, then at most once per interval", async (t) => {
   t.mock.timers.enable({ apis: ["setTimeout", "Date"], now: 10_000 });
   const { copy, calls, state } = recoveryWith();
-  copy.schedule();
+  copy.follow();
   t.mock.timers.tick(recoveryFirstWaitMs - 1);
   await settled();
   assert.deepEqual(calls, []);
@@ -51,29 +53,37 @@ test("a copy is written a moment after the first change, then at most once per i
   assert.deepEqual(calls, [["store", { blocks: ["a"] }]]);
 
   state.project = { blocks: ["b"] };
-  copy.schedule();
-  copy.schedule();
+  copy.follow();
+  copy.follow();
   t.mock.timers.tick(recoveryIntervalMs - 1);
   await settled();
   assert.equal(calls.length, 1, "the second copy waits for the interval since the first");
   t.mock.timers.tick(1);
   await settled();
   assert.deepEqual(calls.at(-1), ["store", { blocks: ["b"] }]);
+});
 
+test("a project back at its saved state drops its copy and the one that was due", async (t) => {
+  t.mock.timers.enable({ apis: ["setTimeout", "Date"] });
+  const { copy, calls, state } = recoveryWith();
+  copy.follow();
   state.unsaved = false;
-  copy.schedule();
+  copy.follow();
   t.mock.timers.tick(10 * recoveryIntervalMs);
   await settled();
-  assert.equal(calls.length, 2, "no copy of saved work");
-  copy.drop();
+  assert.deepEqual(calls, [["discard"]], "no copy of saved work");
+
+  state.unsaved = true;
+  copy.follow();
+  t.mock.timers.tick(recoveryFirstWaitMs);
   await settled();
-  assert.deepEqual(calls.at(-1), ["discard"]);
+  assert.deepEqual(calls.at(-1), ["store", { blocks: ["a"] }], "a change away from it brings the copy back");
 });
 
 test("a dropped copy cancels the one that was due", async (t) => {
   t.mock.timers.enable({ apis: ["setTimeout", "Date"] });
   const { copy, calls } = recoveryWith();
-  copy.schedule();
+  copy.follow();
   copy.drop();
   t.mock.timers.tick(10 * recoveryIntervalMs);
   await settled();
@@ -83,13 +93,13 @@ test("a dropped copy cancels the one that was due", async (t) => {
 test("an offered copy is never overwritten until the user answers", async (t) => {
   t.mock.timers.enable({ apis: ["setTimeout", "Date"] });
   const found = { state: "found", savedAt: new Date(2024, 0, 5, 7, 3).getTime(), project: { blocks: [] } };
-  const { copy, calls, notice } = recoveryWith({ answers: { read: found } });
+  const { copy, calls, notice } = recoveryWith({ answers: { read: [found] } });
   await copy.offer();
   assert.deepEqual(
     [notice.text.textContent, notice.box.hidden, notice.choice.hidden],
     ["Znaleziono niezapisany projekt z 05.01.2024 07:03.", false, false],
   );
-  copy.schedule();
+  copy.follow();
   copy.drop();
   t.mock.timers.tick(10 * recoveryIntervalMs);
   await settled();
@@ -100,11 +110,13 @@ test("an offered copy is never overwritten until the user answers", async (t) =>
   assert.equal(copy.discardOffer(), true);
   assert.equal(copy.discardOffer(), false, "the offer is gone");
   assert.equal(notice.box.hidden, true);
+  // The host has no other copy to offer: the work done meanwhile gets its own.
+  await settled();
   t.mock.timers.tick(recoveryFirstWaitMs);
   await settled();
   assert.deepEqual(
     calls.map(([name]) => name),
-    ["read", "discard", "store"],
+    ["read", "discard", "read", "store"],
     "work done meanwhile gets its own copy",
   );
   copy.answerWindowClosing(closing);
@@ -122,7 +134,7 @@ test("taking the offer gives the copy once and leaves it on disk", async () => {
 });
 
 test("failures and a damaged copy are told in the notice, and a later success clears a failure", async (t) => {
-  const damaged = recoveryWith({ answers: { read: { state: "damaged", movedTo: "/x/kopia.damaged" } } });
+  const damaged = recoveryWith({ answers: { read: [{ state: "damaged", movedTo: "/x/kopia.damaged" }] } });
   await damaged.copy.offer();
   assert.deepEqual(
     [damaged.notice.text.textContent, damaged.notice.choice.hidden, damaged.notice.box.dataset.failure],
@@ -148,10 +160,67 @@ test("failures and a damaged copy are told in the notice, and a later success cl
     [notice.text.textContent, notice.box.hidden, notice.box.dataset.failure],
     ["Nie udało się usunąć kopii odzyskiwania: Error: dysk pełny", false, "true"],
   );
-  copy.schedule();
+  copy.follow();
   t.mock.timers.tick(recoveryFirstWaitMs);
   await settled();
   assert.deepEqual([notice.box.hidden, notice.box.dataset.failure], [true, "false"]);
+});
+
+test("copies that cannot be offered are reported and the next is asked for, newest first", async (t) => {
+  t.mock.timers.enable({ apis: ["setTimeout", "Date"] });
+  const savedAt = new Date(2024, 0, 5, 7, 3).getTime();
+  const reads = [
+    { state: "damaged", movedTo: "/s/recovery-damaged-1.json" },
+    { state: "unreadable", path: "/s/recovery-00000000000000aa.json" },
+    { state: "found", savedAt, project: { blocks: ["newer"] }, othersLeft: 1 },
+    { state: "found", savedAt, project: { blocks: ["older"] }, othersLeft: 0 },
+  ];
+  const { copy, calls, notice } = recoveryWith({ answers: { read: reads } });
+  await copy.offer();
+  assert.deepEqual(
+    [notice.text.textContent, notice.choice.hidden],
+    [
+      "Kopia odzyskiwania była uszkodzona i została odłożona jako /s/recovery-damaged-1.json. " +
+        "Nie udało się odczytać kopii odzyskiwania: /s/recovery-00000000000000aa.json. Kopia pozostaje na miejscu. " +
+        "Znaleziono niezapisany projekt z 05.01.2024 07:03.",
+      false,
+    ],
+  );
+
+  // Turned down, the copy goes and the next one is offered; meanwhile the
+  // unsaved work beside the offer gets no copy, so the one on offer stays.
+  copy.follow();
+  assert.equal(copy.discardOffer(), true);
+  t.mock.timers.tick(10 * recoveryIntervalMs);
+  await settled();
+  assert.deepEqual(
+    calls.map(([name]) => name),
+    ["read", "read", "read", "discard", "read"],
+  );
+  assert.deepEqual(
+    [notice.text.textContent, notice.box.hidden, notice.choice.hidden],
+    ["Znaleziono niezapisany projekt z 05.01.2024 07:03.", false, false],
+  );
+  assert.deepEqual(copy.takeOffer().project, { blocks: ["older"] });
+  assert.equal(notice.box.hidden, true, "no copy waits any more");
+});
+
+test("restoring a copy while others wait tells how many, and where they will be offered", async () => {
+  const found = { state: "found", savedAt: 0, project: { blocks: [] }, othersLeft: 3 };
+  const { copy, notice } = recoveryWith({ answers: { read: found } });
+  await copy.offer();
+  copy.takeOffer();
+  assert.deepEqual(
+    [notice.text.textContent, notice.box.hidden, notice.choice.hidden],
+    ["Czekają jeszcze 3 niezapisane projekty. Zostaną zaproponowane w nowym oknie programu.", false, true],
+  );
+  assert.deepEqual([1, 2, 5, 12, 22].map(othersLeftText), [
+    "Czeka jeszcze 1 niezapisany projekt. Zostanie zaproponowany w nowym oknie programu.",
+    "Czekają jeszcze 2 niezapisane projekty. Zostaną zaproponowane w nowym oknie programu.",
+    "Czeka jeszcze 5 niezapisanych projektów. Zostaną zaproponowane w nowym oknie programu.",
+    "Czeka jeszcze 12 niezapisanych projektów. Zostaną zaproponowane w nowym oknie programu.",
+    "Czekają jeszcze 22 niezapisane projekty. Zostaną zaproponowane w nowym oknie programu.",
+  ]);
 });
 
 test("the time of a found copy is shown as local day and minute", () => {

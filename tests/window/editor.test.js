@@ -208,8 +208,11 @@ test("no frame but the top page can reach the host, and the preview runs no scri
       '<img src="nothing.png" onerror="parent.document.title = \\'atrybut\\'">' +
       '<a id="js-link" href="javascript:parent.document.title = \\'link\\'">l</a>';
     await new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
+    // The engine reports the link's script refused, at the time it would have run.
+    const refused = new Promise((resolve) =>
+      frame.contentDocument.addEventListener('securitypolicyviolation', resolve, { once: true }));
     frame.contentDocument.getElementById('js-link').click();
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await refused;
     return {
       pageWorldChannel: typeof window.webkit,
       frameChannel: typeof frame.contentWindow.webkit,
@@ -247,8 +250,19 @@ test("the view never leaves the page: links, scripts and reloads are refused", a
     `location.reload();`,
   ];
   for (const attempt of attempts) {
+    const logged = editor.shellLog().length;
     await editor.run(attempt);
-    await new Promise((resolve) => setTimeout(resolve, 400));
+    // A later navigation that is let through: the attempt's own, had it been
+    // let through, would be in the app's log before it.
+    await editor.run(`const frame = document.getElementById('html-preview-frame');
+      frame.srcdoc = '<p>dalej</p>';
+      await new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
+      return true;`);
+    const letThrough = editor.shellLog().slice(logged);
+    assert.ok(
+      letThrough.length > 0 && letThrough.every((line) => line === "navigation\tabout:srcdoc"),
+      attempt,
+    );
     const state = await editor.run(
       `return [location.href, window.stillHere === true, document.getElementById('html-preview-frame').contentWindow.location.href];`,
     );

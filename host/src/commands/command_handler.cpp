@@ -45,11 +45,11 @@ CommandAnswer dispatch(std::string_view name, std::string_view args_json, FileDi
                                   [&](const Project& project) { return save_project_dialog(project, dialogs); });
   }
   // Beside the five operations: the recovery copy of unsaved work.
-  if (name == "read_recovery_copy") return read_recovery_copy(application_state_dir());
-  if (name == "discard_recovery_copy") return discard_recovery_copy(application_state_dir());
+  if (name == "read_recovery_copy") return read_recovery_copy(application_state_dir(), this_windows_copy());
+  if (name == "discard_recovery_copy") return discard_recovery_copy(application_state_dir(), this_windows_copy());
   if (name == "store_recovery_copy") {
     return with_argument<Project>(name, "project", args_json, [&](const Project& project) {
-      return store_recovery_copy(project, application_state_dir());
+      return store_recovery_copy(project, application_state_dir(), this_windows_copy());
     });
   }
   return fail("command " + std::string(name) + " not found");

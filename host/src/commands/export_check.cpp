@@ -5,8 +5,9 @@
 #include "pdf_check/report_json.hpp"
 
 namespace orvelle {
+namespace {
 
-CommandAnswer checked_export_answer(std::string_view message, const std::string& pdf_path, const Project& project) {
+void write_check(json::Writer& writer, const std::string& pdf_path, const Project& project) {
   auto checked = pdf_check::check_pdf_file(pdf_path, &project);
   pdf_check::PdfReport report;
   if (checked) {
@@ -21,14 +22,25 @@ CommandAnswer checked_export_answer(std::string_view message, const std::string&
                              pdf_check::Mender::Renderer,
                              "Wyeksportuj PDF jeszcze raz; jeśli błąd wróci, plik psuje program, który go tworzy."});
   }
-  json::Writer writer(json::Writer::Style::Compact);
-  writer.begin_object();
-  writer.key("message");
-  writer.string(message);
   writer.key("pdfCheck");
   writer.begin_object();
   pdf_check::write_report_members(writer, report);
   writer.end_object();
+}
+
+}  // namespace
+
+CommandAnswer finished_export_answer(std::string_view message, std::optional<std::string_view> renderer,
+                                     const std::string& pdf_path, const std::optional<Project>& project) {
+  json::Writer writer(json::Writer::Style::Compact);
+  writer.begin_object();
+  writer.key("message");
+  writer.string(message);
+  if (renderer) {
+    writer.key("renderer");
+    writer.string(*renderer);
+  }
+  if (project) write_check(writer, pdf_path, *project);
   writer.end_object();
   return CommandAnswer(writer.take());
 }

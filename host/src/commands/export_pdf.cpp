@@ -1,9 +1,11 @@
 #include "commands/export_pdf.hpp"
 
+#include "commands/chromium_export.hpp"
 #include "commands/command_answers.hpp"
 #include "commands/export_check.hpp"
 #include "commands/fixed_texts.hpp"
 #include "common/utf8.hpp"
+#include "system/chromium_discovery.hpp"
 #include "system/file_access.hpp"
 #include "system/prince_discovery.hpp"
 #include "system/process_run.hpp"
@@ -31,27 +33,11 @@ std::vector<std::string> prince_arguments(const std::string& html_path, const st
   return arguments;
 }
 
-// Error output can run to megabytes; a status line stays readable with this
-// much of it and a note of how much was left out.
-constexpr std::size_t kShownErrorCharacters = 4000;
-
-std::string cut_to_readable_length(std::string_view text) {
-  std::size_t characters = 0;
-  std::size_t cut = text.size();
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    // Counts each character at its first byte (the text is valid UTF-8).
-    if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
-    if (characters == kShownErrorCharacters) cut = at;
-    ++characters;
-  }
-  if (characters <= kShownErrorCharacters) return std::string(text);
-  return std::string(text.substr(0, cut)) +
-         "… (pominięto znaków: " + std::to_string(characters - kShownErrorCharacters) + ")";
-}
-
 // Everything from the temporary directory on; the directory goes when this
-// returns, whatever the outcome.
-CommandAnswer render(const std::string& prince, const std::string& output_path, const ExportPayload& payload) {
+// returns, whatever the outcome. The answer carries Prince's whole error
+// output: a caller that shows less decides that for itself.
+CommandAnswer render_with_prince(const std::string& prince, const std::string& output_path,
+                                 const ExportPayload& payload) {
   const auto directory = TemporaryDirectory::create();
   if (!directory) return fail(directory.error());
 
@@ -62,13 +48,11 @@ CommandAnswer render(const std::string& prince, const std::string& output_path, 
 
   const auto result = run_process(prince, prince_arguments(html_path, output_path, css_path, payload));
   if (!result) return fail(result.error());
-  if (!result->exited_cleanly) {
-    const std::string errors = display_text(result->standard_error);
-    return fail(std::string(kPrinceFailedText) + cut_to_readable_length(trim_unicode_white_space(errors)));
+  if (!result->exited_cleanly()) {
+    return fail(std::string(kPrinceFailedText) + trimmed(result->standard_error));
   }
   const std::string message = "Wyeksportowano PDF do " + display_text(output_path) + ".";
-  if (!payload.project) return message_answer(message);
-  return checked_export_answer(message, output_path, *payload.project);
+  return finished_export_answer(message, std::nullopt, output_path, payload.project);
 }
 
 }  // namespace
@@ -78,10 +62,12 @@ CommandAnswer export_pdf(const AppContext& context, const ExportPayload& payload
   if (!output_path) return message_answer("Eksport PDF anulowany.");
 
   // Looked for only after the dialog: a user without Prince still chooses first.
-  const auto prince = find_prince_executable(context);
-  if (!prince) return fail(std::string(kPrinceNotFoundText));
-
-  return render(*prince, *output_path, payload);
+  if (const auto prince = find_prince_executable(context)) return render_with_prince(*prince, *output_path, payload);
+  // Only where Prince is not found: the built-in renderer.
+  if (const auto chromium = find_chromium_executable()) {
+    return export_with_chromium(*chromium, *output_path, payload, context.built_in_renderer_time_limit);
+  }
+  return fail(std::string(kPrinceNotFoundText));
 }
 
 }  // namespace orvelle

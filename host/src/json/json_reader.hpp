@@ -2,7 +2,11 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include <rapidjson/reader.h>
 
@@ -12,7 +16,7 @@
 namespace orvelle::json {
 
 // Reads a JSON text of known length. RapidJSON treats '\0' as the end of its
-// input, so callers refuse texts with NUL bytes before parsing (see below).
+// input, so parse_strict refuses texts with NUL bytes before parsing.
 class Input {
  public:
   using Ch = char;
@@ -22,12 +26,6 @@ class Input {
   std::size_t Tell() const { return static_cast<std::size_t>(at_ - begin_); }
   // RapidJSON's reader needs these to compile; it only calls them when
   // parsing in place, which we never do.
-  // Reads `same_length_text` in place of the text given at construction, from
-  // its start; it must outlive the parse.
-  void read_instead(std::string_view same_length_text) {
-    begin_ = at_ = same_length_text.data();
-    end_ = same_length_text.data() + same_length_text.size();
-  }
   Ch* PutBegin() { return nullptr; }
   void Put(Ch) {}
   void Flush() {}
@@ -37,6 +35,14 @@ class Input {
   const char* begin_;
   const char* at_;
   const char* end_;
+};
+
+// What parse_strict found: whether the text is one valid JSON text that the
+// handler took to its end, and the handler, with whatever it gathered.
+template <typename Handler>
+struct StrictParse {
+  bool valid;
+  Handler handler;
 };
 
 namespace detail {
@@ -90,30 +96,45 @@ struct StrictStrings {
 // a 17-digit number does not matter.
 constexpr unsigned kStrictFlags = rapidjson::kParseIterativeFlag;
 
+// One pass over `text` with a handler of its own; `stopped_at` says why the
+// parse ended (kParseErrorNone when it read the whole text).
+template <typename Handler, typename MakeHandler>
+StrictParse<Handler> parse_once(std::string_view text, MakeHandler& make_handler,
+                                rapidjson::ParseErrorCode& stopped_at) {
+  Input input(text);
+  StrictParse<Handler> result{false, make_handler(std::as_const(input))};
+  StrictStrings<Handler> strict{result.handler};
+  stopped_at = rapidjson::Reader().Parse<kStrictFlags>(input, strict).Code();
+  result.valid = stopped_at == rapidjson::kParseErrorNone;
+  return result;
+}
+
 }  // namespace detail
 
-// Parses exactly one RFC 8259 JSON text from `input`, sending its events to
-// `handler`. White space around the value is only space, tab, line feed and
-// carriage return; no byte-order mark, comments, trailing commas, NaN or
-// Infinity, raw control characters or unpaired surrogates. Returns false on
-// any breach, or when the handler stops the parse.
-// Numbers beyond a double's range read as 1e308: RapidJSON 1.1.0 stops at
-// them although they are valid JSON, so the text is then parsed again with
-// them replaced, after `handler.restart()` (forget every event so far). Only
-// such texts pay for the second pass.
-template <typename Handler>
-bool parse_strict(std::string_view text, Input& input, Handler& handler) {
-  if (std::memchr(text.data(), '\0', text.size())) return false;  // never valid raw JSON
-  if (!is_valid_utf8(text)) return false;
-  detail::StrictStrings<Handler> strict{handler};
-  rapidjson::Reader reader;
-  const rapidjson::ParseResult parsed = reader.Parse<detail::kStrictFlags>(input, strict);
-  if (parsed.Code() != rapidjson::kParseErrorNumberTooBig) return !parsed.IsError();
+// Parses exactly one RFC 8259 JSON text, sending its events to a handler made
+// by `make_handler(input)`, where `input` is what the parse reads (its
+// offsets are those of `text`). White space around the value is only space,
+// tab, line feed and carriage return; no byte-order mark, comments, trailing
+// commas, NaN or Infinity, raw control characters or unpaired surrogates.
+// Not valid on any breach, or when the handler stops the parse.
+// Numbers beyond a double's range: RapidJSON 1.1.0 stops at them although
+// they are valid JSON, so the text is then parsed again with them replaced
+// (out_of_range_numbers.hpp) by a second handler from `make_handler`, which
+// must start from nothing each time it is called. Only such texts pay for the
+// second pass.
+template <typename MakeHandler>
+auto parse_strict(std::string_view text, MakeHandler&& make_handler) {
+  using Handler = std::invoke_result_t<MakeHandler&, const Input&>;
+  if (std::memchr(text.data(), '\0', text.size()) || !is_valid_utf8(text)) {
+    const Input unread(text);
+    return StrictParse<Handler>{false, make_handler(unread)};  // a NUL byte is never valid raw JSON
+  }
+  rapidjson::ParseErrorCode stopped_at{};
+  auto first = detail::parse_once<Handler>(text, make_handler, stopped_at);
+  if (stopped_at != rapidjson::kParseErrorNumberTooBig) return first;
   const std::optional<std::string> in_range = with_numbers_in_range(text);
-  if (!in_range) return false;
-  handler.restart();
-  input.read_instead(*in_range);
-  return !rapidjson::Reader().Parse<detail::kStrictFlags>(input, strict).IsError();
+  if (!in_range) return first;
+  return detail::parse_once<Handler>(*in_range, make_handler, stopped_at);
 }
 
 }  // namespace orvelle::json

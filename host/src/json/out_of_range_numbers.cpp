@@ -6,8 +6,9 @@ namespace orvelle::json {
 namespace {
 
 // Conservative bounds: RapidJSON refuses integer parts of 308 digits and more
-// and exponents above 308; anything at or past these is out of range for our
-// records anyway, so reading it as 1e308 changes no verdict.
+// and exponents above 308; anything past these reads as a float, which no
+// record member takes, so reading it as 1e308 changes no verdict (the header
+// says why).
 constexpr std::size_t kMaxIntegerDigits = 300;
 constexpr std::size_t kMaxExponent = 300;
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <variant>
 
 #include "linux/path_parts.hpp"
 #include "linux/regular_file.hpp"
@@ -20,18 +21,6 @@ namespace {
 
 // The system's description of the failure that `errno` holds now.
 Error system_failure() { return fail(std::generic_category().message(errno)); }
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 // The file that a write to `path` lands in: symbolic links followed to their
 // end, dangling ones included. Fails on a loop of links.
@@ -82,7 +71,7 @@ Result<NewFile> create_new_file(const std::string& target, std::string_view byte
   return errno == EEXIST ? Result<NewFile>(NewFile::ExistsNow) : system_failure();
 }
 
-// The fallback for a writable file in a folder where no sibling can be made:
+// The fallback for a writable file in a folder that refuses new files:
 // the file itself is rewritten, which keeps its identity (owner, mode, links).
 // Space is reserved before anything is overwritten, so a full disk leaves the
 // old content whole; only a crash during the write itself can tear the file.
@@ -99,45 +88,38 @@ Result<void> overwrite_in_place(const std::string& target, std::string_view byte
   return system_failure();
 }
 
+// Only a folder that refuses new files to this user sends a save to the
+// in-place fallback; a full disk, an exhausted quota or a lack of inodes
+// would make that write the riskier one too.
+bool refuses_new_files(int error_number) {
+  return error_number == EACCES || error_number == EPERM || error_number == EROFS;
+}
+
 Result<void> replace_existing_file(const std::string& target, const struct stat& target_info, std::string_view bytes) {
-  auto sibling = create_temporary_sibling(target);
-  if (!sibling) return overwrite_in_place(target, bytes);
-  FileDescriptor& fd = sibling->fd;
+  auto created = create_temporary_sibling(target);
+  if (const int* refusal = std::get_if<int>(&created)) {
+    if (refuses_new_files(*refusal)) return overwrite_in_place(target, bytes);
+    return fail(std::generic_category().message(*refusal));
+  }
+  auto& sibling = std::get<TemporarySibling>(created);
+  FileDescriptor& fd = sibling.fd;
   // Ownership can only be kept where we may give it away; the mode always.
   [[maybe_unused]] const int owner_kept = ::fchown(fd.get(), target_info.st_uid, target_info.st_gid);
-  const bool written = ::fchmod(fd.get(), target_info.st_mode & 07777) == 0 && write_all(fd.get(), bytes) &&
-                       ::fsync(fd.get()) == 0 && fd.close();
-  if (written && ::rename(sibling->path.c_str(), target.c_str()) == 0) return {};
+  const bool written =
+      ::fchmod(fd.get(), target_info.st_mode & 07777) == 0 && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  if (written) unmark_temporary_sibling(sibling);
+  if (written && fd.close() && ::rename(sibling.path.c_str(), target.c_str()) == 0) return {};
   Error failure = system_failure();
-  ::unlink(sibling->path.c_str());
+  ::unlink(sibling.path.c_str());
   return failure;
 }
 
 }  // namespace
 
 Result<std::string> read_whole_file(const std::string& path) {
-  auto file = open_regular_file(path, static_cast<off_t>(kLargestReadableFile));
+  const auto file = open_regular_file(path, static_cast<off_t>(kLargestReadableFile));
   if (!file) return fail(file.error());
-  const int fd = file->fd.get();
-  // Read straight into a string of the file's size, then whatever follows
-  // (a file that grew meanwhile), up to the limit.
-  std::string content(static_cast<std::size_t>(file->info.st_size), '\0');
-  std::size_t filled = 0;
-  while (filled < content.size()) {
-    const ssize_t got = ::read(fd, content.data() + filled, content.size() - filled);
-    if (got == 0) break;
-    if (got < 0 && errno != EINTR) return system_failure();
-    if (got > 0) filled += static_cast<std::size_t>(got);
-  }
-  content.resize(filled);
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got == 0) return content;
-    if (got < 0 && errno != EINTR) return system_failure();
-    if (got > 0) content.append(chunk, static_cast<std::size_t>(got));
-    if (content.size() > kLargestReadableFile) return fail(std::generic_category().message(EFBIG));
-  }
+  return read_to_end(*file, kLargestReadableFile);
 }
 
 Result<OpenedFile> open_file_for_reading(const std::string& path, std::uint64_t largest_size) {

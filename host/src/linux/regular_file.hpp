@@ -20,4 +20,9 @@ struct RegularFile {
 // may name something else by then), and so is a file above `largest_size` bytes.
 Result<RegularFile> open_regular_file(const std::string& path, off_t largest_size);
 
+// The whole content of an opened file, read from where it stands: as much as
+// it held when opened, then whatever follows (a file that grew meanwhile), up
+// to `largest_size` bytes. The system's reason when a read fails.
+Result<std::string> read_to_end(const RegularFile& file, std::size_t largest_size);
+
 }  // namespace orvelle

@@ -22,7 +22,7 @@ struct Metadata {
 
 // Every member a block can have. The host interprets none of them; absent
 // members read as "", 0 or []. Their order in the project file is that of
-// kBlockLayout (records/record_layouts.hpp), which must name each of them.
+// the Block layout (records/record_layouts.hpp), which must name each of them.
 struct Block {
   std::string id;
   std::string type;

@@ -41,16 +41,6 @@ std::string expected_text(Shape shape, const BoundRecord* record) {
 
 }  // namespace
 
-void Binder::restart() {
-  root_.record->reset(root_.target);
-  root_taken_ = false;
-  argument_found_ = false;
-  argument_reason_.clear();
-  frames_.clear();
-  skip_depth_ = 0;
-  failure_.clear();
-}
-
 Binder::Slot Binder::next_slot() {
   if (frames_.empty()) {
     if (root_taken_) return {Shape::String, nullptr, nullptr};

@@ -75,6 +75,9 @@ consteval Shape shape_for() {
   } else if constexpr (std::is_same_v<Value, bool>) {
     return Shape::Bool;
   } else {
+    // json/out_of_range_numbers.hpp rewrites numbers beyond 1e300 before a
+    // second pass, which only a member that takes a float could tell.
+    static_assert(!std::is_floating_point_v<Value>, "no record member takes a float");
     static_assert(std::is_same_v<Value, std::uint8_t>, "the reader has no shape for this member type");
     return Shape::U8;
   }
@@ -125,12 +128,18 @@ const BoundRecord& bound_record() {
 // same name may still replace it.
 class Binder {
  public:
-  // Binds the whole text, `text_size` bytes, as the record `root`.
+  // Binds the whole text, `text_size` bytes, as the record `root` at
+  // `target`, which starts afresh.
   Binder(const BoundRecord& root, void* target, std::size_t text_size)
-      : root_{Shape::Record, &root, target}, text_size_(text_size) {}
-  // Binds member `key` of the top-level object as the record `root`.
+      : root_{Shape::Record, &root, target}, text_size_(text_size) {
+    root.reset(target);
+  }
+  // Binds member `key` of the top-level object as the record `root` at
+  // `target`, which starts afresh.
   Binder(const BoundRecord& root, void* target, std::size_t text_size, std::string_view key)
-      : root_{Shape::Record, &root, target}, text_size_(text_size), key_(key), argument_mode_(true) {}
+      : root_{Shape::Record, &root, target}, text_size_(text_size), key_(key), argument_mode_(true) {
+    root.reset(target);
+  }
 
   // Why the whole text was refused (empty when the parser refused it).
   const std::string& failure() const { return failure_; }
@@ -173,8 +182,6 @@ class Binder {
   bool StartArray() { return start(true); }
   bool EndObject(rapidjson::SizeType) { return end(); }
   bool EndArray(rapidjson::SizeType) { return end(); }
-  // The text is read again from its start: back to a fresh record.
-  void restart();
 
  private:
   static constexpr std::size_t kNoMember = 99;

@@ -7,19 +7,21 @@ namespace orvelle {
 
 Result<Project> read_project_text(std::string_view json_text) {
   Project project;
-  reading::Binder binder(reading::bound_record<Project>(), &project, json_text.size());
-  json::Input input(json_text);
-  if (json::parse_strict(json_text, input, binder)) return project;
-  return fail(binder.failure().empty() ? "not one valid JSON text" : binder.failure());
+  const auto read = json::parse_strict(json_text, [&](const json::Input&) {
+    return reading::Binder(reading::bound_record<Project>(), &project, json_text.size());
+  });
+  if (read.valid) return project;
+  return fail(read.handler.failure().empty() ? "not one valid JSON text" : read.handler.failure());
 }
 
 template <typename Record>
 Result<std::optional<Record>> read_argument(std::string_view args_json, std::string_view key) {
   Record record;
-  reading::Binder binder(reading::bound_record<Record>(), &record, args_json.size(), key);
-  json::Input input(args_json);
-  if (!json::parse_strict(args_json, input, binder) || !binder.argument_found()) return std::optional<Record>();
-  if (!binder.argument_reason().empty()) return fail(binder.argument_reason());
+  const auto read = json::parse_strict(args_json, [&](const json::Input&) {
+    return reading::Binder(reading::bound_record<Record>(), &record, args_json.size(), key);
+  });
+  if (!read.valid || !read.handler.argument_found()) return std::optional<Record>();
+  if (!read.handler.argument_reason().empty()) return fail(read.handler.argument_reason());
   return std::optional<Record>(std::move(record));
 }
 

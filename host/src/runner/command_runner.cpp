@@ -45,17 +45,6 @@ class LineMembers {
   bool EndObject(rapidjson::SizeType) { return close(); }
   bool StartArray() { return open(); }
   bool EndArray(rapidjson::SizeType) { return close(); }
-  void restart() {
-    is_object = false;
-    command.reset();
-    command_is_string = false;
-    args.reset();
-    dialog.reset();
-    dialog_is_valid = true;
-    depth_ = 0;
-    key_.clear();
-    key_end_ = 0;
-  }
 
  private:
   enum class Kind { Null, String, Other };
@@ -143,9 +132,9 @@ std::string answer_line(const CommandAnswer& answer, const std::vector<DialogReq
 }  // namespace
 
 std::string answer_runner_line(std::string_view line, const AppContext& context) {
-  json::Input input(line);
-  LineMembers members(line, input);
-  if (!json::parse_strict(line, input, members)) return harness("the line is not one valid JSON text");
+  const auto read = json::parse_strict(line, [&](const json::Input& input) { return LineMembers(line, input); });
+  if (!read.valid) return harness("the line is not one valid JSON text");
+  const LineMembers& members = read.handler;
   if (!members.is_object || !members.command_is_string) {
     return harness("the line is not a JSON object with a string \"command\"");
   }

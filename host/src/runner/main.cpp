@@ -6,9 +6,12 @@
 #include "runner/command_runner.hpp"
 #include "system/allocator_tuning.hpp"
 #include "system/app_context.hpp"
+#include "system/temporary_directory.hpp"
 
 int main() {
   orvelle::keep_large_blocks_between_commands();
+  // What an export of a host that was killed left in the temporary folder.
+  orvelle::remove_export_directories_left_behind();
   std::ios::sync_with_stdio(false);
   // D and R of the renderer search come from this executable, as in the app.
   const orvelle::AppContext context = orvelle::current_app_context();

@@ -43,9 +43,10 @@ Result<void> write_whole_file(const std::string& path, std::string_view bytes);
 // Saves the user's file without ever leaving it half-written: the bytes go to
 // a new file beside the target, which then replaces the target in one rename.
 // A symbolic link is written through to the file it names, an existing file
-// keeps its permissions, and a failure leaves the old file as it was. Where no
-// file can be made beside it (a folder the user may not write in), a writable
-// file is rewritten in place instead, which a crash during the write can tear.
+// keeps its permissions, and a failure leaves the old file as it was. Where the
+// folder refuses new files to the user (no permission, a read-only file
+// system), a writable file is rewritten in place instead, which a crash during
+// the write can tear; a folder that is only full fails the save.
 // Siblings that earlier saves of the same target left behind when they were
 // killed are removed first.
 Result<void> replace_file_safely(const std::string& path, std::string_view bytes);

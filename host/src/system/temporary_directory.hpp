@@ -9,11 +9,12 @@ namespace orvelle {
 
 // A new directory in the system's temporary directory, named ".tmp" and six
 // random letters or digits, removed with its contents when the owner goes.
-// Held locked while it lives; directories of earlier exports whose host was
-// ended before it could remove them are removed when the next one is made.
+// Held locked from the moment it is made until it goes, so that an export's
+// directory that is not locked has lost its host.
 class TemporaryDirectory {
  public:
-  // The system's reason when it cannot be made.
+  // Removes what earlier exports left behind first. The system's reason
+  // when it cannot be made.
   static Result<TemporaryDirectory> create();
 
   TemporaryDirectory(TemporaryDirectory&& other) noexcept
@@ -25,11 +26,17 @@ class TemporaryDirectory {
 
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
+  Result<void> make_folder(const std::string& name) const;
 
  private:
   TemporaryDirectory(std::string path, int lock) : path_(std::move(path)), lock_(lock) {}
   std::string path_;
-  int lock_;  // an open descriptor of the directory, locked; -1 for none
+  int lock_;  // an open descriptor of the directory, locked
 };
+
+// Removes the directories of exports whose host was ended (killed, crashed)
+// before it could remove them: ours by name, owner and content, and locked
+// by no running export. Called when the host starts and before each export.
+void remove_export_directories_left_behind();
 
 }  // namespace orvelle

@@ -204,7 +204,8 @@ export function cardsStillMarked(page) {
 }
 
 // Where the focus is, in words a test can state: "card 1 title", "card 0 -text"
-// (a card's control by its id suffix), "card 2 move-up", "add heading" or "#id".
+// (a card's control by its id suffix), "card 2 move-up", 'card 2 "Dodaj wiersz"'
+// (a card's other button by its text), "add heading" or "#id".
 export function focusedPlace(page) {
   return page.evaluate(() => {
     const active = document.activeElement;
@@ -212,16 +213,34 @@ export function focusedPlace(page) {
     const position = card ? [...card.parentElement.children].indexOf(card) : -1;
     if (active.classList.contains("block-title")) return `card ${position} title`;
     if (active.dataset.action) return `card ${position} ${active.dataset.action}`;
+    if (card && active.id === "") return `card ${position} "${active.textContent}"`;
     if (card) return `card ${position} ${active.id.slice(`block-${card.dataset.blockId}`.length)}`;
     if (active.dataset.addBlock) return `add ${active.dataset.addBlock}`;
     return `#${active.id}`;
   });
 }
 
-// Whether the focused element lies inside the window (a pixel of rounding allowed).
-export function focusInView(page) {
+// Whether the focused element, its label and the title of its card (or the
+// heading of its panel) each lie inside the window, a pixel of rounding
+// allowed, and clear of the work bar that stays over the top of the page.
+// An element that does not exist is null.
+export function focusedFieldInContext(page) {
   return page.evaluate(() => {
-    const { top, bottom } = document.activeElement.getBoundingClientRect();
-    return top >= 0 && bottom <= window.innerHeight + 1;
+    const workBar = document.getElementById("work-bar");
+    const bar = workBar.getBoundingClientRect();
+    const inView = (element) => {
+      if (!element) return null;
+      const { top, bottom } = element.getBoundingClientRect();
+      const clearOfBar = workBar.contains(element) || top >= bar.bottom - 1 || bottom <= bar.top + 1;
+      return top >= -1 && bottom <= window.innerHeight + 1 && clearOfBar;
+    };
+    const field = document.activeElement;
+    const holder = field.closest("#blocks-list > li") ?? field.closest("section.panel");
+    const title = holder?.querySelector(".block-title, h2");
+    return { field: inView(field), label: inView(field.labels?.[0]), title: inView(title) };
   });
+}
+
+export async function focusInView(page) {
+  return (await focusedFieldInContext(page)).field;
 }

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { processIds } from "./process-tree.js";
 import { startSession } from "./webdriver.js";
-import { findWindow } from "./x-windows.js";
+import { findWindow, xdotool } from "./x-windows.js";
 
 export const buildDir = process.env.ORVELLE_BUILD_DIR ?? "build";
 export const repoDir = new URL("../../..", import.meta.url).pathname;
@@ -32,10 +32,13 @@ function appProcessOf(dialogDir) {
   throw new Error(`no app process for ${dialogDir}`);
 }
 
-// `env` is added to the app's environment (PATH for a stand-in prince).
+// `env` is added to the app's environment (PATH for a stand-in prince). The
+// app keeps its state (the recovery copy) in a directory of its own unless
+// `env` names one: a copy that another run left would otherwise be offered.
 export async function openEditor({ env = {} } = {}) {
   const dialogDir = scratchDir("orvelle-dialogs-");
   const session = await startSession(join(buildDir, "orvelle-window-test"), {
+    XDG_STATE_HOME: scratchDir("orvelle-state-"),
     ...env,
     ORVELLE_TEST_DIALOG_DIR: dialogDir,
   });
@@ -67,6 +70,12 @@ export async function openEditor({ env = {} } = {}) {
       const log = join(dialogDir, "requests.log");
       return existsSync(log) ? readFileSync(log, "utf8").replace(/\n$/, "").split("\n") : [];
     },
+    // What the test build of the app noted: "navigation\turi" for each
+    // navigation let through, "exit\tstatus" as it ended (test_shell.cpp).
+    shellLog() {
+      const log = join(dialogDir, "shell.log");
+      return existsSync(log) ? readFileSync(log, "utf8").replace(/\n$/, "").split("\n") : [];
+    },
     // Clicks a button and waits for the operation to report in the status line.
     async clickForStatus(selector) {
       return editor.run(
@@ -80,11 +89,23 @@ export async function openEditor({ env = {} } = {}) {
         selector,
       );
     },
+    // Presses Tab in the focused window until the focus is on an element that
+    // matches `selector`; fails after `limit` presses.
+    async tabTo(selector, limit = 60) {
+      for (let pressed = 0; pressed < limit; pressed++) {
+        await editor.run(`window.__focusBeforeTab = document.activeElement; return true;`);
+        xdotool("key", "Tab");
+        // Each press is let arrive before the next, or one could pass the element.
+        await editor.waitFor(`return document.activeElement !== window.__focusBeforeTab;`);
+        if (await editor.run(`return document.activeElement.matches(args[0]);`, selector)) return;
+      }
+      throw new Error(`Tab never reached ${selector}`);
+    },
     // This editor's window, never another app's that a test before left closing.
     window: () => findWindow("^Orvelle$", { pid: appProcessOf(dialogDir) }),
     close: () => session.close(),
   };
-  // The controller's first render fills the preview source.
-  await editor.waitFor(`return document.getElementById('html-preview-source')?.value !== '';`);
+  // The page has started once its read of a recovery copy has settled.
+  await editor.waitFor(`return document.documentElement.dataset.recoveryRead === 'settled';`);
   return editor;
 }

@@ -29,12 +29,13 @@ export async function findWindow(name, { pid } = {}) {
   throw new Error(`no window named ${name}: ${lastError?.message}`);
 }
 
-// Moves the window whose title matches `name` to `x`, `y`; a window found and
-// gone before the move (see findWindow) is looked for again.
-export async function moveWindow(name, x, y) {
+// Moves the window whose title matches `name` (of process `pid` if given) to
+// `x`, `y`; a window found and gone before the move (see findWindow) is
+// looked for again.
+export async function moveWindow(name, x, y, { pid } = {}) {
   let lastError;
   for (let attempt = 0; attempt < 30; attempt++) {
-    const window = await findWindow(name);
+    const window = await findWindow(name, { pid });
     try {
       xdotool("windowmove", "--sync", window.id, x, y);
       return;

@@ -1,0 +1,103 @@
+// The preview frame: shows the latest generated document without holding up
+// the keyboard. A srcdoc reload of a long document takes far longer than a
+// keystroke, so at most one load is under way at a time. Documents that arrive
+// while one loads wait in a single slot, each replacing the one before; the
+// latest is loaded as soon as the load under way has ended. Once typing stops,
+// the frame therefore shows the last document, with no delay of its own.
+//
+// Every srcdoc change reloads the frame at the top, so the frame's scroll
+// position is taken before a reload and put back once the last one has ended.
+
+export function createPreviewFrame(frame) {
+  let loadUnderWay = false;
+  let waitingDocument = null;
+
+  function show(html) {
+    keepScrollForReload();
+    if (loadUnderWay) {
+      waitingDocument = html;
+      return;
+    }
+    startLoad(html);
+  }
+
+  function startLoad(html) {
+    loadUnderWay = true;
+    frame.srcdoc = html;
+  }
+
+  // A load also ends when a link followed inside the frame brings another page;
+  // nothing is under way then, and nothing waits.
+  function loadEnded() {
+    loadUnderWay = false;
+    if (waitingDocument !== null) {
+      const html = waitingDocument;
+      waitingDocument = null;
+      startLoad(html);
+      return;
+    }
+    restoreScroll();
+  }
+
+  // While a reload is under way the frame shows no real position yet, so the
+  // one taken before the first of them stays the one to restore.
+  let scrollToRestore = null;
+
+  function keepScrollForReload() {
+    scrollToRestore ??= currentScroll();
+  }
+
+  function restoreScroll() {
+    const position = scrollToRestore;
+    scrollToRestore = null;
+    if (position) {
+      sameOriginView()?.scrollTo(position.x, position.y);
+      scrollNoted = position;
+    }
+  }
+
+  // Reading the frame's position makes the engine lay out the whole editor first;
+  // inside a keystroke that is the largest part of the work on a long project. A
+  // user scrolls the frame only with the pointer over it or the focus inside it,
+  // so the position is read live then, and otherwise the one noted when the
+  // pointer left the frame or the focus came back to the editor still holds.
+  // (The frame's own scroll events, or focus and blur on the frame element, would
+  // be simpler, but WebKit delivers none of them to the editor from a frame that
+  // may run no script.)
+  let scrollNoted = { x: 0, y: 0 };
+  let pointerOverFrame = false;
+
+  function currentScroll() {
+    const mayHaveScrolled = pointerOverFrame || document.activeElement === frame;
+    return mayHaveScrolled ? readScroll() : scrollNoted;
+  }
+
+  function noteScroll() {
+    scrollNoted = readScroll();
+  }
+
+  function trackPointer(event) {
+    pointerOverFrame = event.type === "pointerenter";
+    if (!pointerOverFrame) {
+      noteScroll();
+    }
+  }
+
+  // A link followed inside the preview can show a page of another origin, whose
+  // position can be neither read nor set; contentDocument is null then.
+  function sameOriginView() {
+    return frame.contentDocument?.defaultView ?? null;
+  }
+
+  function readScroll() {
+    const view = sameOriginView();
+    return view ? { x: view.scrollX, y: view.scrollY } : { x: 0, y: 0 };
+  }
+
+  frame.addEventListener("load", loadEnded);
+  frame.addEventListener("pointerenter", trackPointer);
+  frame.addEventListener("pointerleave", trackPointer);
+  document.addEventListener("focusin", noteScroll);
+
+  return { show };
+}

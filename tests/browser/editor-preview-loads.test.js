@@ -1,0 +1,150 @@
+// The preview under fast typing: the source area follows every keystroke, the
+// frame loads one document at a time, skips the ones overtaken while a load
+// was under way, never goes back to an older one, and ends on the last.
+
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import {
+  controlOf,
+  launchEditorBrowser,
+  loadProject,
+  openEditor,
+  previewSource,
+  waitForPreviewFrame,
+} from "./support/editor-session.js";
+
+const metadata = { title: "Podgląd", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false };
+
+function paragraphs(count) {
+  return Array.from({ length: count }, (_, i) => ({
+    id: `p${i}`,
+    type: "paragraph",
+    text: `Akapit ${i}`,
+    textAlign: "left",
+    fontSizePt: 11,
+  }));
+}
+
+// From here on the page notes the source area's text after each keystroke
+// (after the editor's own handler, as the listener sits on the document) and
+// every document the frame finished loading.
+function recordPreview(page) {
+  return page.evaluate(() => {
+    const record = { sources: [], loads: [] };
+    document.addEventListener("input", () =>
+      record.sources.push(document.getElementById("html-preview-source").value),
+    );
+    // Caught on the way down, before the editor's own listener starts the next load.
+    document.addEventListener(
+      "load",
+      (event) => {
+        if (event.target.id === "html-preview-frame") {
+          record.loads.push(event.target.srcdoc);
+        }
+      },
+      true,
+    );
+    window.__previewRecord = record;
+  });
+}
+
+// Each loaded document as the keystroke whose document it is (-1: none of them).
+function recorded(page) {
+  return page.evaluate(() => {
+    const { sources, loads } = window.__previewRecord;
+    return { sources, loadedKeystrokes: loads.map((html) => sources.indexOf(html)) };
+  });
+}
+
+function frameText(page) {
+  return page.evaluate(() => document.getElementById("html-preview-frame").contentDocument.body.textContent);
+}
+
+describe("the preview while typing", () => {
+  let browser;
+  before(async () => {
+    browser = await launchEditorBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+
+  it("skips the documents typed while a load is under way and then loads the last", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    // The frame's load ends only once its image has come, which the test holds back.
+    let releaseImage;
+    const imageHeld = new Promise((resolve) => (releaseImage = resolve));
+    let imageAsked;
+    const imageRequested = new Promise((resolve) => (imageAsked = resolve));
+    await page.route("**/held-image.png", async (route) => {
+      imageAsked();
+      await imageHeld;
+      await route.fulfill({ status: 404, body: "" });
+    });
+    await loadProject(page, {
+      metadata,
+      blocks: [
+        { id: "img", type: "image", path: "held-image.png", alt: "Wykres", caption: "", textAlign: "left" },
+        ...paragraphs(1),
+      ],
+    });
+    await imageRequested;
+    await recordPreview(page);
+    const field = await controlOf(page, 1, "-text");
+    await field.click();
+    await page.keyboard.press("End");
+    await page.keyboard.type(" abc");
+
+    const during = await recorded(page);
+    assert.equal(during.sources.length, 4);
+    during.sources.forEach((source, key) =>
+      assert.ok(
+        source.includes(`>Akapit 0 ${"abc".slice(0, key)}</p>`),
+        `keystroke ${key + 1} in the source`,
+      ),
+    );
+    assert.deepEqual(during.loadedKeystrokes, [], "nothing loads while the image is held");
+    assert.ok(!(await frameText(page)).includes("Akapit 0 "), "the frame still shows the loaded document");
+
+    releaseImage();
+    await waitForPreviewFrame(page);
+    const afterRelease = await recorded(page);
+    // The held load ends (it held the loaded project), then the last keystroke's
+    // document loads straight away; the three in between never reach the frame.
+    assert.deepEqual(afterRelease.loadedKeystrokes, [-1, 3]);
+    assert.ok((await frameText(page)).includes("Akapit 0 abc"));
+    assert.equal(await page.locator("#html-preview-frame").getAttribute("srcdoc"), await previewSource(page));
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
+  it("follows a burst on a long project in order and ends on the last keystroke", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await loadProject(page, { metadata, blocks: paragraphs(400) });
+    await waitForPreviewFrame(page);
+    await recordPreview(page);
+    const typed = "Szybkie pisanie bez czekania";
+    await (await controlOf(page, 0, "-text")).click();
+    await page.keyboard.press("End");
+    await page.keyboard.type(typed);
+    await waitForPreviewFrame(page);
+
+    const { sources, loadedKeystrokes } = await recorded(page);
+    assert.equal(sources.length, typed.length);
+    sources.forEach((source, key) =>
+      assert.ok(
+        source.includes(`>Akapit 0${typed.slice(0, key + 1)}</p>`),
+        `keystroke ${key + 1} in the source`,
+      ),
+    );
+    assert.ok(loadedKeystrokes.length > 0);
+    assert.ok(!loadedKeystrokes.includes(-1), "every loaded document is one that was typed");
+    for (let i = 1; i < loadedKeystrokes.length; i += 1) {
+      assert.ok(loadedKeystrokes[i] > loadedKeystrokes[i - 1], `no older document after ${loadedKeystrokes}`);
+    }
+    assert.equal(loadedKeystrokes.at(-1), typed.length - 1);
+    assert.ok((await frameText(page)).includes(`Akapit 0${typed}`));
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+});
