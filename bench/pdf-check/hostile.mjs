@@ -28,6 +28,7 @@ const runs = [
   ["manyKids", 300000, 1],
   ["bigParentTree", 100000],
   ["bigParentTree", 1000000],
+  ["bigParentTree", 1000000, 1000],
 ];
 
 const [checker, dir, ...only] = process.argv.slice(2);

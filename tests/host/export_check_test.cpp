@@ -89,7 +89,9 @@ TEST_F(ExportCheck, AFileThatIsNoPdfIsOneFailedCheckAndTheExportStillSucceeds) {
                 R"(","pdfCheck":{"checks":[{"id":"file","result":"failed","message":"Nie można sprawdzić )"
                 R"(pliku )" +
                 (dir_ / "raport.pdf") +
-                R"(: to nie jest plik PDF.","block":null}],"summary":{"passed":0,"failed":1,"manual":0}}})");
+                R"(: to nie jest plik PDF.","block":null,"blocks":[],"mender":"renderer","advice":"Wyeksportuj PDF )"
+                R"(jeszcze raz; jeśli błąd wróci, plik psuje program, który go tworzy."}],)"
+                R"("summary":{"passed":0,"failed":1,"manual":0}}})");
 }
 
 TEST_F(ExportCheck, AProjectThatBreaksTheProjectRulesIsRefusedBeforeAnyDialog) {

@@ -9,6 +9,7 @@
 
 #include "pdf_check/document_checks.hpp"
 #include "pdf_check/language_check.hpp"
+#include "pdf_check/text_check.hpp"
 #include "pdf_facts_builder.hpp"
 
 namespace orvelle::pdf_check {
@@ -43,7 +44,7 @@ TEST(DocumentChecks, Tagged) {
       {
           {"conforming", unchanged, Verdict::Passed, "jest otagowany"},
           {"neither mark nor tree", [](FactsBuilder& b) { b.facts.marked = b.facts.has_structure_tree = false; },
-           Verdict::Failed, "nie jest otagowany"},
+           Verdict::Failed, "Plik nie ma znaczników"},
           {"no mark", [](FactsBuilder& b) { b.facts.marked = false; }, Verdict::Failed, "MarkInfo Marked"},
           {"no tree", [](FactsBuilder& b) { b.facts.has_structure_tree = false; }, Verdict::Failed, "drzewa struktury"},
           {"suspects", [](FactsBuilder& b) { b.facts.suspects = true; }, Verdict::Failed, "Suspects"},
@@ -87,14 +88,15 @@ std::string xmp_with_part(const std::string& part) {
 }
 
 TEST(DocumentChecks, PdfUaIdentifier) {
-  expect_cases(check_pdfua_id,
-               {
-                   {"part 1 as an attribute", unchanged, Verdict::Passed, "PDF/UA-1"},
-                   {"part 1 as an element, spaced", [](FactsBuilder& b) { b.facts.xmp = xmp_with_part(" 1 "); },
-                    Verdict::Passed, "PDF/UA-1"},
-                   {"part 2", [](FactsBuilder& b) { b.facts.xmp = xmp_with_part("2"); }, Verdict::Failed, "część „2”"},
-                   {"no metadata", [](FactsBuilder& b) { b.facts.xmp.reset(); }, Verdict::Failed, "nie deklarują"},
-               });
+  expect_cases(
+      check_pdfua_id,
+      {
+          {"part 1 as an attribute", unchanged, Verdict::Passed, "PDF/UA-1"},
+          {"part 1 as an element, spaced", [](FactsBuilder& b) { b.facts.xmp = xmp_with_part(" 1 "); }, Verdict::Passed,
+           "PDF/UA-1"},
+          {"part 2", [](FactsBuilder& b) { b.facts.xmp = xmp_with_part("2"); }, Verdict::Failed, "część „2”"},
+          {"no metadata", [](FactsBuilder& b) { b.facts.xmp.reset(); }, Verdict::Failed, "nie deklaruje zgodności"},
+      });
   auto project = testing_support::project_of({});
   project.metadata.pdfUa = false;
   expect_cases(check_pdfua_id,
@@ -112,7 +114,7 @@ TEST(DocumentChecks, TitleAndItsDisplay) {
   auto renamed = other;
   renamed.metadata.title = "Sprawozdanie";
   expect_cases(check_title, {{"the project's title", unchanged, Verdict::Passed, "„Raport”"}}, &other);
-  expect_cases(check_title, {{"another title", unchanged, Verdict::Failed, "„Raport” różni się.*„Sprawozdanie”"}},
+  expect_cases(check_title, {{"another title", unchanged, Verdict::Failed, "tytuł „Raport”, a projekt „Sprawozdanie”"}},
                &renamed);
   expect_cases(check_display_title, {
                                         {"shown", unchanged, Verdict::Passed, "tytuł dokumentu"},
@@ -130,9 +132,9 @@ TEST(DocumentChecks, Language) {
           {"malformed document tag", [](FactsBuilder& b) { b.facts.language = "pl_PL"; }, Verdict::Failed,
            "dokumentu „pl_PL” nie jest poprawnym"},
           {"malformed element tag", [](FactsBuilder& b) { b[b.element("P", b.document)].language = "en US"; },
-           Verdict::Failed, "Element P \\(strona 1\\) ma niepoprawny znacznik języka „en US”"},
+           Verdict::Failed, "Element P \\(strona 1\\) ma niepoprawny kod języka „en US”"},
           {"malformed marked-content tag", [](FactsBuilder& b) { b.text(b.document, "de-"); }, Verdict::Failed,
-           "Tekst na stronie 1 ma niepoprawny znacznik języka „de-”"},
+           "Tekst na stronie 1 ma niepoprawny kod języka „de-”"},
           {"no document language, each text its own",
            [](FactsBuilder& b) {
              b.facts.language.reset();
@@ -189,13 +191,78 @@ TEST(DocumentChecks, Language) {
       });
   auto english = testing_support::project_of({});
   english.metadata.language = "en";
-  expect_cases(check_language, {{"unlike the project's", unchanged, Verdict::Failed, "„pl” różni się.*„en”"}},
+  expect_cases(check_language, {{"unlike the project's", unchanged, Verdict::Failed, "język „pl”, a projekt „en”"}},
                &english);
   const auto polish = testing_support::project_of({});
   expect_cases(
       check_language,
       {{"as the project's, in capitals", [](FactsBuilder& b) { b.facts.language = "PL"; }, Verdict::Passed, "„PL”"}},
       &polish);
+}
+
+TEST(DocumentChecks, TheMetadataLanguageAsTypedIsTheUsersToMend) {
+  auto typed = testing_support::project_of({});
+  typed.metadata.language = "pl_PL ";
+  FactsBuilder built;
+  built.facts.language = "pl_PL";
+  const auto item = built.run(check_language, &typed);
+  EXPECT_EQ(item.verdict, Verdict::Failed);
+  EXPECT_EQ(item.mender, Mender::Metadata);
+  EXPECT_NE(item.advice.find("w polu „Język”"), std::string::npos) << item.advice;
+  built.facts.language = "de_DE";
+  EXPECT_EQ(built.run(check_language, &typed).mender, Mender::Renderer);
+  EXPECT_EQ(built.run(check_language).mender, Mender::File);
+}
+
+// Words of a paragraph (block 1) and a heading (block 2), as the pages give them.
+Project spaced_project() {
+  auto paragraph = testing_support::block_of("paragraph");
+  paragraph.text = "Zebranie zarządu";
+  auto heading = testing_support::block_of("heading");
+  heading.level = 1;
+  heading.text = "Porządek obrad";
+  return testing_support::project_of({paragraph, heading});
+}
+
+TEST(TextCheck, SaysWhoseTheLostWordsAre) {
+  const auto project = spaced_project();
+  struct TextCase {
+    const char* what;
+    const char* pages;
+    Verdict verdict;
+    std::optional<Mender> mender;
+    std::vector<std::size_t> blocks;
+    const char* message;
+  };
+  const std::vector<TextCase> cases = {
+      {"every word whole", "Zebranie zarządu Porządek obrad", Verdict::Passed, std::nullopt, {}, "słów: 4"},
+      {"the paragraph's letters apart",
+       "Z e b r a n i e z a r z ą d u Porządek obrad",
+       Verdict::Failed,
+       Mender::Stylesheet,
+       {1},
+       "rozbite na pojedyncze litery"},
+      {"the heading's letters apart too",
+       "Z e b r a n i e zarządu P o r z ą d e k obrad",
+       Verdict::Failed,
+       Mender::Renderer,
+       {2},
+       "Słów z bloków: 2 nie da się wydobyć"},
+      {"a word gone", "Zebranie zarządu obrad", Verdict::Failed, Mender::Renderer, {2}, "„Porządek”"},
+  };
+  for (const auto& [what, shown, verdict, mender, blocks, message] : cases) {
+    FactsBuilder built;
+    built.pages_show(shown);
+    const auto item = built.run(check_text, &project);
+    EXPECT_EQ(item.verdict, verdict) << what << ": " << item.message;
+    EXPECT_EQ(item.mender, mender) << what;
+    EXPECT_EQ(item.blocks, blocks) << what;
+    EXPECT_TRUE(std::regex_search(item.message, std::regex(message))) << what << ": " << item.message;
+  }
+  FactsBuilder unread;
+  unread.texts.reading = PageTexts::Reading::TooMuchContent;
+  EXPECT_EQ(unread.run(check_text, &project).verdict, Verdict::Manual);
+  EXPECT_EQ(unread.run(check_text).verdict, Verdict::Manual);
 }
 
 TEST(DocumentChecks, Fonts) {
@@ -235,7 +302,7 @@ TEST(DocumentChecks, TabOrder) {
                                        b.facts.pages[1] = {true, false, 0, 0, 0, {}};
                                        b.facts.pages[2] = {true, false, 0, 0, 0, {}};
                                      },
-                                     Verdict::Failed, "\\(Tabs /S\\): 2, 3\\."},
+                                     Verdict::Failed, "Na stronach: 2, 3 klawisz Tab"},
                                 });
 }
 
@@ -249,11 +316,11 @@ TEST(DocumentChecks, ContentOutsideTheStructure) {
              b.facts.pages.resize(2);
              b.facts.pages[1].untagged_operations = 4;
            },
-           Verdict::Failed, "operacji rysowania: 4\\), na stronach: 2\\."},
+           Verdict::Failed, "Na stronach: 2 jest treść poza znacznikami.*operacji rysowania: 4\\)"},
           {"tagged content inside an artifact", [](FactsBuilder& b) { b.facts.pages[0].tagged_in_artifacts = 1; },
-           Verdict::Failed, "ukryta przed czytnikami ekranu, na stronach: 1\\."},
+           Verdict::Failed, "Na stronach: 1 treść otagowana jest schowana w artefakcie"},
           {"an artifact inside tagged content", [](FactsBuilder& b) { b.facts.pages[0].artifacts_in_tagged = 2; },
-           Verdict::Failed, "Artefakt wewnątrz treści otagowanej, na stronach: 1\\."},
+           Verdict::Failed, "Na stronach: 1 artefakt przerywa treść otagowaną"},
       });
 }
 

@@ -57,10 +57,12 @@ class FactsBuilder {
     return check(pdf_check::CheckInput{facts, texts, project});
   }
 
-  // Pages that show `text`, as poppler would give it.
+  // One page that shows `text`, as poppler would give it.
   void pages_show(const std::string& text) {
+    pdf_check::PageText page{pdf_check::words_of(text), ""};
+    for (const auto& word : page.words) page.letters += word;
     texts.reading = pdf_check::PageTexts::Reading::Read;
-    texts.pages = {{pdf_check::words_of(text), text}};
+    texts.pages = {page};
   }
 
   pdf_check::PdfFacts facts;

@@ -26,17 +26,22 @@ struct Case {
   Verdict verdict;
   const char* message;  // a pattern the message must hold
   std::optional<std::size_t> block = std::nullopt;
+  std::optional<Mender> mender = std::nullopt;  // checked when given
 };
 
 void expect_cases(CheckItem (*check)(const CheckInput&), const std::vector<Case>& cases,
                   const Project* project = nullptr) {
-  for (const auto& [what, build, verdict, message, block] : cases) {
+  for (const auto& [what, build, verdict, message, block, mender] : cases) {
     FactsBuilder built;
     build(built);
     const auto item = built.run(check, project);
     EXPECT_EQ(item.verdict, verdict) << what << ": " << item.message;
     EXPECT_TRUE(std::regex_search(item.message, std::regex(message))) << what << ": " << item.message;
-    EXPECT_EQ(item.block, block) << what;
+    const auto first = item.blocks.empty() ? std::nullopt : std::optional(item.blocks.front());
+    EXPECT_EQ(first, block) << what;
+    if (mender) {
+      EXPECT_EQ(item.mender, mender) << what;
+    }
   }
 }
 
@@ -57,35 +62,37 @@ Block heading(unsigned level) {
 }
 
 TEST(StructureChecks, Headings) {
-  expect_cases(
-      check_headings,
-      {
-          {"H1 H2 H3 H2", headings({"H1", "H2", "H3", "H2"}), Verdict::Passed, "liczba: 4"},
-          {"only unnumbered, one to a section",
-           [](FactsBuilder& b) {
-             for (int i = 0; i < 2; ++i) b.element("H", b.element("Sect", b.document, 0));
-           },
-           Verdict::Passed, "liczba: 0"},
-          {"a first heading below H1", headings({"H2", "H3"}), Verdict::Failed, "poziom H2, a powinien mieć H1"},
-          {"a skipped level", headings({"H1", "H2", "H4"}), Verdict::Failed, "H4 nr 3 przeskakuje.*poprzedni to H2"},
-          {"numbered and unnumbered", headings({"H1", "H"}), Verdict::Failed, "miesza nagłówki"},
-          {"two H in one section",
-           [](FactsBuilder& b) {
-             const auto section = b.element("Sect", b.document);
-             b.element("H", section);
-             b.element("H", section);
-           },
-           Verdict::Failed, "Element Sect \\(strona 1\\) ma więcej niż jeden nagłówek H"},
-      });
+  expect_cases(check_headings,
+               {
+                   {"H1 H2 H3 H2", headings({"H1", "H2", "H3", "H2"}), Verdict::Passed, "liczba: 4"},
+                   {"only unnumbered, one to a section",
+                    [](FactsBuilder& b) {
+                      for (int i = 0; i < 2; ++i) b.element("H", b.element("Sect", b.document, 0));
+                    },
+                    Verdict::Passed, "liczba: 0"},
+                   {"a first heading below H1", headings({"H2", "H3"}), Verdict::Failed,
+                    "Pierwszy nagłówek dokumentu ma poziom H2, więc"},
+                   {"a skipped level", headings({"H1", "H2", "H4"}), Verdict::Failed,
+                    "Nagłówek H4 \\(nr 3\\) przeskakuje poziom: poprzedni to H2"},
+                   {"numbered and unnumbered", headings({"H1", "H"}), Verdict::Failed, "miesza nagłówki"},
+                   {"two H in one section",
+                    [](FactsBuilder& b) {
+                      const auto section = b.element("Sect", b.document);
+                      b.element("H", section);
+                      b.element("H", section);
+                    },
+                    Verdict::Failed, "Element Sect \\(strona 1\\) ma więcej niż jeden nagłówek H"},
+               });
   // A file made from a project whose first heading is H2 fails at that block.
   const auto starts_at_h2 = project_of({block_of("paragraph"), heading(2), heading(3)});
-  expect_cases(check_headings, {{"the project's own H2", headings({"H2", "H3"}), Verdict::Failed, "H2", 2}},
+  expect_cases(check_headings,
+               {{"the project's own H2", headings({"H2", "H3"}), Verdict::Failed, "H2", 2, Mender::Block}},
                &starts_at_h2);
   const auto two = project_of({heading(1), heading(2)});
   expect_cases(check_headings,
                {
                    {"a level unlike the project's", headings({"H1", "H1"}), Verdict::Failed,
-                    "ma w pliku poziom H1, a w projekcie H2", 2},
+                    "ma w pliku poziom H1, a w projekcie H2", 2, Mender::Renderer},
                    {"a heading missing", headings({"H1"}), Verdict::Failed, "brakuje nagłówka H2", 2},
                    {"a heading too many", headings({"H1", "H2", "H2"}), Verdict::Failed, "więcej nagłówków"},
                },
@@ -113,22 +120,26 @@ TEST(StructureChecks, Figures) {
           {"without Alt", [](FactsBuilder& b) { b.element("Figure", b.document); }, Verdict::Failed,
            "Obraz nr 1 \\(strona 1\\) nie ma tekstu alternatywnego"},
           {"an empty ActualText", [](FactsBuilder& b) { b[b.element("Figure", b.document)].actual_text = " "; },
-           Verdict::Failed, "pusty tekst zastępczy \\(ActualText\\).*nie ma czego przeczytać"},
+           Verdict::Failed, "pusty tekst zastępczy \\(ActualText\\).*nic do przeczytania"},
           {"ActualText in place of Alt",
            [](FactsBuilder& b) { b[b.element("Figure", b.document)].actual_text = "Logo"; }, Verdict::Passed,
            "liczba: 1"},
           {"a Figure holding nothing, its image an artifact",
            [](FactsBuilder& b) { b[b.element("Figure", b.document, 0)].alt = "Wykres"; }, Verdict::Failed,
-           "nie obejmuje niczego"},
+           "element Figure nie obejmuje obrazu"},
+          {"a formula without Alt", [](FactsBuilder& b) { b.element("Formula", b.document); }, Verdict::Failed,
+           "Wzór nr 1 \\(strona 1\\) nie ma tekstu alternatywnego"},
+          {"a formula with Alt", [](FactsBuilder& b) { b[b.element("Formula", b.document)].alt = "a kwadrat"; },
+           Verdict::Passed, "liczba: 0"},
           {"an image painted as a paragraph's", [](FactsBuilder& b) { b.image(b.element("P", b.document)); },
-           Verdict::Failed, "Obraz na stronie 1 należy do elementu P, a nie Figure"},
+           Verdict::Failed, "Obraz na stronie 1 należy do elementu P, a nie do rysunku \\(Figure\\)"},
       });
   auto picture = block_of("image");
   picture.alt = "Wykres";
   const auto project = project_of({block_of("paragraph"), picture});
   expect_cases(check_figures,
                {{"the image block without its Figure", [](FactsBuilder& b) { b.image(b.element("P", b.document)); },
-                 Verdict::Failed, "„Wykres” nie ma w pliku", 2}},
+                 Verdict::Failed, "opisu obrazu „Wykres”", 2, Mender::Renderer}},
                &project);
 }
 
@@ -162,15 +173,15 @@ TEST(StructureChecks, TableStructure) {
            },
            Verdict::Passed, "liczba: 1"},
           {"a paragraph in a table", [](FactsBuilder& b) { b.element("P", table(b, {{"TD"}}, b.document)); },
-           Verdict::Failed, "Element Table \\(strona 1\\) zawiera element P"},
+           Verdict::Failed, "Tabela \\(Table, strona 1\\) zawiera element P"},
           {"a row outside a table", [](FactsBuilder& b) { b.element("TD", b.element("TR", b.document, 0)); },
-           Verdict::Failed, "Wiersz tabeli TR \\(strona 1\\) stoi poza tabelą, w elemencie Document"},
+           Verdict::Failed, "Wiersz tabeli \\(TR, strona 1\\) stoi poza tabelą, w elemencie Document"},
           {"a cell straight in a table", [](FactsBuilder& b) { b.element("TD", b.element("Table", b.document, 0)); },
-           Verdict::Failed, "Element Table \\(strona 1\\) zawiera element TD"},
+           Verdict::Failed, "Tabela \\(Table, strona 1\\) zawiera element TD"},
           {"a cell in a division", [](FactsBuilder& b) { b.element("TD", b.element("Div", b.document, 0)); },
-           Verdict::Failed, "Komórka tabeli TD \\(strona 1\\) stoi poza wierszem TR, w elemencie Div"},
+           Verdict::Failed, "Komórka tabeli \\(TD, strona 1\\) stoi poza wierszem tabeli \\(TR\\), w elemencie Div"},
           {"a section outside a table", [](FactsBuilder& b) { b.element("TBody", b.document, 0); }, Verdict::Failed,
-           "Element TBody \\(strona 1\\) stoi poza tabelą"},
+           "Część tabeli \\(TBody, strona 1\\) stoi poza tabelą"},
           {"two heads",
            [](FactsBuilder& b) {
              const auto made = b.element("Table", b.document, 0);
@@ -189,9 +200,9 @@ TEST(StructureChecks, TableStructure) {
              b.element("Caption", made);
              b.element("TD", b.element("TR", made, 0));
            },
-           Verdict::Failed, "podpis \\(Caption\\) stoi w jej środku"},
+           Verdict::Failed, "ma podpis \\(Caption\\) w środku"},
           {"no rows", [](FactsBuilder& b) { b.element("Caption", b.element("Table", b.document, 0)); }, Verdict::Failed,
-           "Tabela nr 1 \\(strona 1\\): nie ma wierszy"},
+           "Tabela nr 1 \\(strona 1\\) nie ma wierszy"},
           {"a nested table's rows are its own",
            [](FactsBuilder& b) {
              const auto outer = table(b, {{"TD", "TD"}, {"TD", "TD"}}, b.document);
@@ -220,11 +231,11 @@ TEST(StructureChecks, TableLayout) {
                     [](FactsBuilder& b) {
                       table(b, {{"TD", "TD"}, {"TD"}}, b.document);
                     },
-                    Verdict::Failed, "wiersz 2 ma 1 kolumn, a wiersze wyżej 2"},
+                    Verdict::Failed, "ma w wierszu 2 kolumn 1, a w wierszach wyżej 2"},
                    {"a row span past the last row", spans({{"TD"}, {"TD"}}, 1, 0, 2, 1), Verdict::Failed,
                     "poniżej ostatniego wiersza"},
                    {"a column span too wide", spans({{"TD", "TD"}, {"TD", "TD"}}, 1, 1, 1, 2), Verdict::Failed,
-                    "wiersz 2 ma 3 kolumn"},
+                    "ma w wierszu 2 kolumn 3"},
                    {"a span of nothing", spans({{"TD"}}, 0, 0, 0, 1), Verdict::Failed, "niemożliwym rozpięciu"},
                    {"a span wider than any table", spans({{"TD"}}, 0, 0, 1, 1LL << 40), Verdict::Failed,
                     "niemożliwym rozpięciu"},
@@ -247,22 +258,29 @@ TEST(StructureChecks, TableHeaders) {
   expect_cases(check_tables,
                {
                    {"headers named by ID", by_ids("naglowek"), Verdict::Passed, "liczba: 1"},
-                   {"a header ID no cell has", by_ids("brak"), Verdict::Failed, "„brak”, a żadna jej komórka"},
+                   {"a header ID no cell has", by_ids("brak"), Verdict::Failed, "„brak”, a żadna komórka nie ma"},
                    {"neither Scope nor Headers",
                     [](FactsBuilder& b) {
                       const auto made = table(b, {{"TH"}, {"TD"}}, b.document);
                       b[b.facts.elements[b.facts.elements[made].children[0]].children[0]].cell.has_scope = false;
                     },
-                    Verdict::Failed, "nie mają atrybutu Scope"},
+                    Verdict::Failed, "bez zakresu \\(Scope\\)"},
                });
   auto sales = block_of("table");
   sales.caption = "Sprzedaż";
   const auto project = project_of({block_of("paragraph"), sales});
   expect_cases(check_tables,
                {
-                   {"the table block missing", [](FactsBuilder&) {}, Verdict::Failed, "„Sprzedaż” nie ma w pliku", 2},
+                   {"the table block missing", [](FactsBuilder&) {}, Verdict::Failed,
+                    "Tabela „Sprzedaż” nie jest w pliku tabelą", 2, Mender::Renderer},
+                   {"a fault of the file's only table points to the project's",
+                    [](FactsBuilder& b) {
+                      const auto made = table(b, {{"TH"}, {"TD"}}, b.document);
+                      b[b.facts.elements[b.facts.elements[made].children[0]].children[0]].cell.has_scope = false;
+                    },
+                    Verdict::Failed, "bez zakresu", 2, Mender::Renderer},
                    {"its caption not a Caption", [](FactsBuilder& b) { table(b, {{"TD"}}, b.document); },
-                    Verdict::Failed, "nie jest w pliku elementem Caption", 2},
+                    Verdict::Failed, "nie jest w pliku jej podpisem \\(Caption\\)", 2},
                },
                &project);
 }
@@ -302,7 +320,7 @@ TEST(StructureChecks, Lists) {
            [](FactsBuilder& b) {
              list(b, {"LI", "P"}, b.document);
            },
-           Verdict::Failed, "element P w miejscu pozycji LI"},
+           Verdict::Failed, "element P w miejscu pozycji \\(LI\\)"},
           {"a Span beside LBody",
            [](FactsBuilder& b) {
              const auto made = list(b, {"LI"}, b.document);
@@ -310,11 +328,12 @@ TEST(StructureChecks, Lists) {
            },
            Verdict::Failed, "pozycję z elementem Span"},
           {"an item outside a list", [](FactsBuilder& b) { b.element("LI", b.document); }, Verdict::Failed,
-           "Element LI \\(strona 1\\) stoi w elemencie Document, a jego miejsce jest w L"},
+           "Pozycja listy \\(LI, strona 1\\) stoi poza listą, w elemencie Document"},
           {"a label outside an item", [](FactsBuilder& b) { b.element("Lbl", b.element("P", b.document)); },
-           Verdict::Failed, "Element Lbl \\(strona 1\\) stoi w elemencie P"},
+           Verdict::Failed,
+           "Etykieta pozycji listy \\(Lbl, strona 1\\) stoi poza pozycją listy \\(LI\\), w elemencie P"},
           {"a body at the top", [](FactsBuilder& b) { b.element("LBody", std::nullopt); }, Verdict::Failed,
-           "LBody \\(strona 1\\) stoi na szczycie struktury"},
+           "Treść pozycji listy \\(LBody, strona 1\\) stoi poza pozycją listy \\(LI\\), na szczycie struktury"},
       });
   auto items = block_of("bulleted-list");
   items.items = {"Jeden", "Dwa", " "};
@@ -327,8 +346,8 @@ TEST(StructureChecks, Lists) {
                     },
                     Verdict::Passed, "jak w projekcie"},
                    {"an item fewer", [](FactsBuilder& b) { list(b, {"LI"}, b.document); }, Verdict::Failed,
-                    "w pliku 1, w projekcie 2", 2},
-                   {"no list", [](FactsBuilder&) {}, Verdict::Failed, "Listy nie ma", 2},
+                    "Lista ma w pliku 1 pozycji, a w projekcie 2", 2, Mender::Renderer},
+                   {"no list", [](FactsBuilder&) {}, Verdict::Failed, "Lista nie jest w pliku listą", 2},
                },
                &project);
 }
@@ -350,6 +369,13 @@ TEST(StructureChecks, LinksAndOtherAnnotations) {
           {"a described link in a Link", with({annotation("Link", true, "Link")}), Verdict::Passed, "liczba: 1"},
           {"outside any Link", with({annotation("Link", true, "")}), Verdict::Failed, "nie należy do elementu Link"},
           {"undescribed", with({annotation("Link", false, "Link")}), Verdict::Failed, "nie ma opisu \\(Contents\\)"},
+          {"described by its Link element's Alt",
+           [](FactsBuilder& b) {
+             const auto link = b.element("Link", b.document);
+             b[link].alt = "Strona projektu";
+             b.facts.annotations = {annotation("Link", false, "Link", link)};
+           },
+           Verdict::Passed, "liczba: 1"},
           {"hidden", with({hidden}), Verdict::Failed, "jest ukryte"},
       });
   auto note = annotation("Text", false, "Annot");
@@ -375,14 +401,23 @@ TEST(StructureChecks, LinksAndOtherAnnotations) {
           {"a form field outside Form", with({annotation("Widget", true, "Span")}), Verdict::Failed,
            "Pole formularza \\(strona 1\\) nie należy do elementu Form"},
           {"a form field in Form", with({annotation("Widget", false, "Form")}), Verdict::Passed, "liczba: 1"},
-          {"a trap network", with({annotation("TrapNet", false, "")}), Verdict::Failed, "standard jej zabrania"},
+          {"a trap network", with({annotation("TrapNet", false, "")}), Verdict::Failed, "standard zabrania jej"},
       });
   auto link = block_of("link");
   link.text = "Strona";
   link.address = "example.org";
   const auto project = project_of({link});
   expect_cases(check_links,
-               {{"the link block missing", [](FactsBuilder&) {}, Verdict::Failed, "„Strona” nie ma w pliku", 1}},
+               {
+                   {"the link block missing", [](FactsBuilder&) {}, Verdict::Failed,
+                    "Łącze „Strona” nie jest w pliku łączem", 1, Mender::Renderer},
+                   {"the link's annotation undescribed",
+                    [](FactsBuilder& b) {
+                      b.element("Link", b.document);
+                      b.facts.annotations = {annotation("Link", false, "Link")};
+                    },
+                    Verdict::Failed, "Łącze „Strona” \\(strona 1\\) nie ma opisu", 1, Mender::Renderer},
+               },
                &project);
 }
 
@@ -397,7 +432,8 @@ TEST(StructureChecks, Notes) {
       {
           {"no notes", [](FactsBuilder&) {}, Verdict::Passed, "liczba: 0"},
           {"unique IDs", notes({"n1", "n2"}), Verdict::Passed, "liczba: 2"},
-          {"no ID", notes({"n1", std::nullopt}), Verdict::Failed, "Przypis nr 2 \\(strona 1\\) nie ma identyfikatora"},
+          {"no ID", notes({"n1", std::nullopt}), Verdict::Failed, "Przypis nr 2 \\(strona 1\\) nie ma identyfikatora",
+           std::nullopt, Mender::File},
           {"an empty ID", notes({""}), Verdict::Failed, "Przypis nr 1 \\(strona 1\\) nie ma identyfikatora"},
           {"an ID twice", notes({"n1", "n1"}), Verdict::Failed, "identyfikator „n1”, który w pliku nosi też inny"},
           {"an ID another element has",
@@ -412,7 +448,8 @@ TEST(StructureChecks, Notes) {
   const auto project = project_of({block_of("paragraph"), footnote});
   expect_cases(check_notes,
                {
-                   {"the footnote missing", [](FactsBuilder&) {}, Verdict::Failed, "„Źródło” nie ma w pliku", 2},
+                   {"the footnote missing", [](FactsBuilder&) {}, Verdict::Failed,
+                    "Przypis „Źródło” nie jest w pliku przypisem", 2, Mender::Renderer},
                    {"the footnote there", notes({"n1"}), Verdict::Passed, "każdy przypis projektu"},
                },
                &project);

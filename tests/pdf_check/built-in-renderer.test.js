@@ -56,6 +56,7 @@ test("with PDF/UA the file passes every automatic check of its project", { skip:
   delete found.text;
   assert.deepEqual(found, {
     tagged: ["passed", null],
+    encryption: ["passed", null],
     "pdfua-id": ["passed", null],
     title: ["passed", null],
     "display-title": ["passed", null],
@@ -65,6 +66,7 @@ test("with PDF/UA the file passes every automatic check of its project", { skip:
     tables: ["passed", null],
     lists: ["passed", null],
     links: ["passed", null],
+    annotations: ["passed", null],
     notes: ["passed", null],
     fonts: ["passed", null],
     "tab-order": ["passed", null],
@@ -87,7 +89,7 @@ test("without PDF/UA only the title is added to Chromium's print", { skip: princ
   assert.deepEqual(found.title, ["passed", null]);
   assert.deepEqual(found["display-title"], ["passed", null]);
   assert.deepEqual(found["pdfua-id"], ["passed", null]); // not asked for
-  assert.deepEqual(found.lists, ["failed", null]); // LI > Lbl + NonStruct
-  assert.deepEqual(found.links, ["failed", null]); // no Contents
+  assert.deepEqual(found.lists, ["failed", 4]); // LI > Lbl + NonStruct, in the first list's block
+  assert.deepEqual(found.links, ["failed", 7]); // no Contents, on the only link's block
   assert.deepEqual(found.notes, ["failed", 8]); // no Note
 });

@@ -44,7 +44,7 @@ before(async () => {
 
 test("each edited file fails the check of its fault, and its base does not fail it the same way", () => {
   const cases = [
-    { file: "untagged.pdf", id: "tagged", base: "stand-in.pdf", message: /nie jest otagowany/, block: null },
+    { file: "untagged.pdf", id: "tagged", base: "stand-in.pdf", message: /nie ma znaczników/, block: null },
     {
       file: "figure-without-alt.pdf",
       id: "figures",
@@ -52,8 +52,8 @@ test("each edited file fails the check of its fault, and its base does not fail 
       message: /Czerwony prostokąt/,
       block: 6,
     },
-    { file: "header-without-scope.pdf", id: "tables", base: "chromium.pdf", message: /Scope/, block: null },
-    { file: "hidden-link.pdf", id: "links", base: "chromium.pdf", message: /jest ukryte/, block: null },
+    { file: "header-without-scope.pdf", id: "tables", base: "chromium.pdf", message: /Scope/, block: 9 },
+    { file: "hidden-link.pdf", id: "links", base: "chromium.pdf", message: /jest ukryte/, block: 7 },
   ];
   for (const { file, id, base, message, block } of cases) {
     const { status, report } = checkReport(at(file), projectPath);
@@ -62,6 +62,7 @@ test("each edited file fails the check of its fault, and its base does not fail 
     assert.equal(found.result, "failed", file);
     assert.match(found.message, message, file);
     assert.equal(found.block, block, file);
+    assert.equal(found.mender, "renderer", file);
     assert.doesNotMatch(check(checkReport(at(base), projectPath).report, id).message, message, base);
   }
 });
@@ -69,7 +70,7 @@ test("each edited file fails the check of its fault, and its base does not fail 
 test("in an untagged file the content is outside any structure and no block has its element", () => {
   const { report } = checkReport(at("untagged.pdf"), projectPath);
   // The content keeps its MCID marks, but no parent tree claims them.
-  assert.match(check(report, "untagged-content").message, /na stronach: 1, 2\./);
+  assert.match(check(report, "untagged-content").message, /Na stronach: 1, 2 jest treść poza znacznikami/);
   const blocks = Object.fromEntries(report.checks.map((entry) => [entry.id, entry.block]));
   assert.deepEqual(
     [blocks.headings, blocks.lists, blocks.figures, blocks.links, blocks.notes, blocks.tables],

@@ -91,9 +91,11 @@ test("a structure tree of more than 100,000 elements is checked as far as that, 
   assert.equal(check(checkReport(write(manyKids(2000, true))).report, "tagged").result, "passed");
 });
 
-test("a parent tree of many entries is read whole", () => {
-  assert.deepEqual(notPassed(checkReport(write(bigParentTree(50000))).report), {
-    text: ["manual", null],
-    ...manualChecks,
-  });
+test("a parent tree of many entries, in one list or in kids of their own, serves every lookup", () => {
+  for (const perKid of [0, 100]) {
+    assert.deepEqual(notPassed(checkReport(write(bigParentTree(50000, perKid))).report), {
+      text: ["manual", null],
+      ...manualChecks,
+    });
+  }
 });

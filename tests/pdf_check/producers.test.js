@@ -23,7 +23,9 @@ before(async () => {
   await renderWithChromium(project, chromiumPdf);
 });
 
-// Blocks of every-type.json: 4 the bulleted list, 6 the image, 8 the footnote.
+// Blocks of every-type.json: 4 the bulleted list, 6 the image, 7 the link, 8 the
+// footnote, 9 the table. A failure about the file's first list, only image,
+// only link or only table points to its block.
 const manualChecks = { "reading-order": ["manual", null], "alt-quality": ["manual", null] };
 
 test("the stand-in's PDF/UA file against its project", () => {
@@ -40,9 +42,9 @@ test("the stand-in's PDF/UA file against its project", () => {
     headings: ["passed", null], // H1 Raport roczny, H2 Wyniki, H2 Przypisy
     figures: ["failed", 6], // the picture is a NonStruct, there is no Figure
     // the caption is a NonStruct inside the Table; TH elements have no attribute, TD no Headers
-    tables: ["failed", null],
+    tables: ["failed", 9],
     lists: ["passed", null], // L > LI > LBody, 3 and 2 items, 1 note
-    links: ["failed", null], // the annotation has F 2 (Hidden); its StructParent leads to an OBJR, not a Link
+    links: ["failed", 7], // the annotation has F 2 (Hidden); its StructParent leads to an OBJR, not a Link
     annotations: ["passed", null], // the link is the only annotation
     notes: ["failed", 8], // no Note element anywhere
     fonts: ["passed", null], // two DejaVu CID fonts, embedded, with ToUnicode
@@ -65,10 +67,10 @@ test("Chromium's tagged print against the same project", () => {
     "display-title": ["passed", null],
     language: ["passed", null],
     headings: ["passed", null],
-    figures: ["failed", null], // Figure > Figure: the inner one has the Alt, the outer none
+    figures: ["failed", 6], // Figure > Figure: the inner one has the Alt, the outer none
     tables: ["passed", null], // TH with Scope /Column, Caption inside Table
-    lists: ["failed", null], // LI > Lbl + NonStruct, no LBody
-    links: ["failed", null], // the annotation reaches the Link element but has no Contents
+    lists: ["failed", 4], // LI > Lbl + NonStruct, no LBody
+    links: ["failed", 7], // the annotation reaches the Link element but has no Contents
     annotations: ["passed", null],
     notes: ["failed", 8],
     fonts: ["passed", null],

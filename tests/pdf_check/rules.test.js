@@ -27,15 +27,20 @@ function fileWith(build) {
 }
 
 // Runs the cases of one rule: [what, build, null] keeps it (nothing fails);
-// [what, build, /message/] breaks it (check `id` alone fails, saying so).
+// [what, build, /message/] breaks it (check `id` alone fails, saying so, and
+// without a project it is the file's maker's to mend).
 function expectRule(id, cases) {
   for (const [what, build, message] of cases) {
     const { report } = checkReport(write(fileWith(build)));
     if (message === null) {
       assert.deepEqual(failedIds(report), [], `${what}: ${check(report, id).message}`);
+      assert.equal(check(report, id).mender, null, what);
     } else {
-      assert.deepEqual(failedIds(report), [id], `${what}: ${check(report, id).message}`);
-      assert.match(check(report, id).message, message, what);
+      const found = check(report, id);
+      assert.deepEqual(failedIds(report), [id], `${what}: ${found.message}`);
+      assert.match(found.message, message, what);
+      assert.equal(found.mender, "file", what);
+      assert.match(found.advice, /\S/, what);
     }
   }
 }
@@ -77,7 +82,7 @@ test("lists: L holds LI, L and a first Caption; LI holds Lbl and LBody", () => {
     [
       "an item outside any list",
       (pdf, doc) => textElement(pdf, doc, "LI"),
-      /Element LI \(strona 1\) stoi w elemencie Document/,
+      /Pozycja listy \(LI, strona 1\) stoi poza listą, w elemencie Document/,
     ],
     [
       "a Span beside the body",
@@ -100,9 +105,9 @@ test("headings: the first numbered one is H1, no level skipped, H and H1–H6 ne
     [
       "starting at H2",
       (pdf) => (pdf.value(pdf.value(pdf.document)["/K"][0])["/S"] = "/H2"),
-      /poziom H2, a powinien mieć H1/,
+      /Pierwszy nagłówek dokumentu ma poziom H2/,
     ],
-    ["a skipped level", (pdf, doc) => textElement(pdf, doc, "H3"), /H3 nr 2 przeskakuje/],
+    ["a skipped level", (pdf, doc) => textElement(pdf, doc, "H3"), /Nagłówek H3 \(nr 2\) przeskakuje/],
     ["H beside H1", (pdf, doc) => sections(pdf, doc, ["H"]), /miesza nagłówki/],
     [
       "two H in one section",
@@ -146,12 +151,12 @@ test("language: every tag well formed and every text's language known, wherever 
     [
       "a malformed element tag",
       (pdf, doc) => textElement(pdf, doc, "P", "x", { "/Lang": "u:en_GB" }),
-      /Element P \(strona 1\) ma niepoprawny znacznik języka „en_GB”/,
+      /Element P \(strona 1\) ma niepoprawny kod języka „en_GB”/,
     ],
     [
       "a malformed marked-content tag",
       (pdf, doc) => pdf.text(pdf.element(doc, "P"), "x", { properties: "/Lang (de-)" }),
-      /Tekst na stronie 1 ma niepoprawny znacznik języka „de-”/,
+      /Tekst na stronie 1 ma niepoprawny kod języka „de-”/,
     ],
     ["no language at all", withoutDocumentLanguage, /nie wie, w jakim języku czytać tekst na stronach: 1 /],
   ]);
@@ -170,7 +175,7 @@ test("figures: every image is a Figure's, with its alternative text, holding wha
     [
       "an image in a paragraph",
       (pdf, doc) => imageElement(pdf, doc, "P"),
-      /Obraz na stronie 1 należy do elementu P, a nie Figure/,
+      /Obraz na stronie 1 należy do elementu P, a nie do rysunku/,
     ],
     [
       "an empty Figure, its image an artifact",
@@ -178,7 +183,7 @@ test("figures: every image is a Figure's, with its alternative text, holding wha
         pdf.element(doc, "Figure", { "/Alt": "u:Wykres" });
         pdf.artifact(pdf.imageOperations());
       },
-      /nie obejmuje niczego, co jest na stronie/,
+      /element Figure nie obejmuje obrazu/,
     ],
     [
       "an empty ActualText",
@@ -249,7 +254,7 @@ test("tables: the format's parts in their places, rows that fill the same column
     [
       "a paragraph in a table",
       (pdf, doc) => textElement(pdf, table(pdf, doc, [[["TD"]]]), "P"),
-      /Element Table \(strona 1\) zawiera element P/,
+      /Tabela \(Table, strona 1\) zawiera element P/,
     ],
     [
       "two heads",
@@ -262,12 +267,12 @@ test("tables: the format's parts in their places, rows that fill the same column
     [
       "a row outside a table",
       (pdf, doc) => textElement(pdf, pdf.element(doc, "TR"), "TD"),
-      /Wiersz tabeli TR \(strona 1\) stoi poza tabelą/,
+      /Wiersz tabeli \(TR, strona 1\) stoi poza tabelą/,
     ],
     [
       "rows of unequal width",
       (pdf, doc) => table(pdf, doc, [[["TD"], ["TD"]], [["TD"]]]),
-      /wiersz 2 ma 1 kolumn, a wiersze wyżej 2/,
+      /ma w wierszu 2 kolumn 1, a w wierszach wyżej 2/,
     ],
     [
       "a span past the last row",
@@ -282,7 +287,7 @@ test("tables: the format's parts in their places, rows that fill the same column
           [["TH", { "/ID": "u:h1" }]],
           [["TD", { "/A": { "/O": "/Table", "/Headers": ["u:h2"] } }]],
         ]),
-      /„h2”, a żadna jej komórka/,
+      /„h2”, a żadna komórka/,
     ],
   ]);
 });
@@ -322,12 +327,12 @@ test("content: artifacts and tagged content never nested in each other", () => {
           pdf.element(doc, "P"),
           `${pdf.textOperations("a")} /Artifact BMC ${pdf.textOperations("1")} EMC`,
         ),
-      /Artefakt wewnątrz treści otagowanej, na stronach: 1\./,
+      /Na stronach: 1 artefakt przerywa treść otagowaną/,
     ],
     [
       "tagged content inside an artifact",
       (pdf) => pdf.artifact(`/P <</MCID 7>> BDC ${pdf.textOperations("ukryte")} EMC`),
-      /ukryta przed czytnikami ekranu, na stronach: 1\./,
+      /Na stronach: 1 treść otagowana jest schowana w artefakcie/,
     ],
   ]);
 });
@@ -441,8 +446,8 @@ function twoPages() {
   return pdf;
 }
 
-test("a parent tree of any shape is read: direct kids, kids of their own, one flat list", () => {
-  for (const kind of [null, "direct", "indirect"]) {
+test("a parent tree of any shape is read: direct kids, kids of their own, kids without limits, one list", () => {
+  for (const kind of [null, "direct", "indirect", "unlimited"]) {
     const pdf = twoPages();
     pdf.parentTreeKids = kind;
     const { status, report } = checkReport(write(pdf));
@@ -457,5 +462,5 @@ test("an element that cannot be read leaves only its own content unknown", () =>
   const { status, report } = checkReport(path);
   assert.equal(status, 1);
   assert.deepEqual(failedIds(report), ["untagged-content"]);
-  assert.match(check(report, "untagged-content").message, /na stronach: 2\./);
+  assert.match(check(report, "untagged-content").message, /Na stronach: 2 jest treść poza znacznikami/);
 });

@@ -13,7 +13,14 @@ void write_check(json::Writer& writer, const std::string& pdf_path, const Projec
   if (checked) {
     report = std::move(checked.value());
   } else {
-    report.checks.push_back({"file", pdf_check::Verdict::Failed, checked.error(), std::nullopt});
+    // The renderer has just written the file: whatever keeps it from being
+    // read is the renderer's.
+    report.checks.push_back({"file",
+                             pdf_check::Verdict::Failed,
+                             checked.error(),
+                             {},
+                             pdf_check::Mender::Renderer,
+                             "Wyeksportuj PDF jeszcze raz; jeśli błąd wróci, plik psuje program, który go tworzy."});
   }
   writer.key("pdfCheck");
   writer.begin_object();

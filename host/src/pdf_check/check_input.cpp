@@ -19,4 +19,10 @@ std::string quoted(std::string_view text) {
 
 std::string page_label(std::size_t page) { return "strona " + std::to_string(page + 1); }
 
+std::string page_list(const std::vector<std::size_t>& pages) {
+  std::string list;
+  for (const auto page : pages) list += (list.empty() ? "" : ", ") + std::to_string(page + 1);
+  return list;
+}
+
 }  // namespace orvelle::pdf_check

@@ -60,4 +60,8 @@ std::string on_page(const StructureElement& element) {
   return element.page ? " (" + page_label(*element.page) + ")" : std::string();
 }
 
+std::string named(std::string_view name, const StructureElement& element) {
+  return std::string(name) + " (" + element.type + (element.page ? ", " + page_label(*element.page) : "") + ")";
+}
+
 }  // namespace orvelle::pdf_check

@@ -35,4 +35,8 @@ std::optional<std::string> element_language(const Elements& elements, std::optio
 // " (strona 3)" when the element's page is known, else nothing.
 std::string on_page(const StructureElement& element);
 
+// What a reader calls the element, with its type and page after it:
+// "Pozycja listy (LI, strona 3)".
+std::string named(std::string_view name, const StructureElement& element);
+
 }  // namespace orvelle::pdf_check

@@ -33,47 +33,54 @@ bool language_known(const std::optional<std::string>& own, const std::optional<s
   return names_language(of_document);
 }
 
-std::string page_list(const std::vector<std::size_t>& pages) {
-  std::string list;
-  for (const auto page : pages) list += (list.empty() ? "" : ", ") + std::to_string(page + 1);
-  return list;
+// Where the document's language came from the project as the user typed it,
+// the user mends it there.
+Fault document_tag_fault(const CheckInput& input) {
+  const auto& language = *input.facts.language;
+  const auto message = "Język dokumentu " + quoted(language) +
+                       " nie jest poprawnym kodem języka, więc czytnik ekranu nie wie, jak wymawiać tekst.";
+  if (input.project && trimmed(input.project->metadata.language) == trimmed(language)) {
+    return {message, Mender::Metadata, "Wpisz w polu „Język” metadanych poprawny kod języka, np. „pl”."};
+  }
+  return {message, maker(input), "Wpisz w pliku (Lang) poprawny kod języka dokumentu, np. „pl”."};
 }
 
-std::optional<CheckItem> malformed_tag(const CheckInput& input) {
+std::optional<Fault> malformed_tag(const CheckInput& input) {
   const auto& facts = input.facts;
-  if (is_malformed(facts.language)) {
-    return failed("language", "Język dokumentu " + quoted(*facts.language) +
-                                  " nie jest poprawnym znacznikiem języka, więc czytnik ekranu nie wie, jak czytać "
-                                  "tekst.");
-  }
+  if (is_malformed(facts.language)) return document_tag_fault(input);
+  const auto advice = "Popraw kod języka (Lang), np. na „en” albo „de-AT”.";
   for (const auto& element : facts.elements) {
     if (is_malformed(element.language)) {
-      return failed("language", "Element " + element.type + on_page(element) + " ma niepoprawny znacznik języka " +
-                                    quoted(*element.language) + ".");
+      return Fault{"Element " + element.type + on_page(element) + " ma niepoprawny kod języka " +
+                       quoted(*element.language) + ", więc czytnik ekranu przeczyta jego tekst w złym języku.",
+                   maker(input), advice};
     }
   }
   for (std::size_t page = 0; page < facts.pages.size(); ++page) {
     for (const auto& use : facts.pages[page].uses) {
       if (is_malformed(use.language)) {
-        return failed("language", "Tekst na stronie " + std::to_string(page + 1) + " ma niepoprawny znacznik języka " +
-                                      quoted(*use.language) + ".");
+        return Fault{"Tekst na stronie " + std::to_string(page + 1) + " ma niepoprawny kod języka " +
+                         quoted(*use.language) + ", więc czytnik ekranu przeczyta go w złym języku.",
+                     maker(input), advice};
       }
     }
   }
   return std::nullopt;
 }
 
-std::optional<CheckItem> unlike_project(const CheckInput& input) {
+std::optional<Fault> unlike_project(const CheckInput& input) {
   const auto& language = input.facts.language;
   if (!input.project || !names_language(language)) return std::nullopt;
   if (same_language(*language, trimmed(input.project->metadata.language))) return std::nullopt;
-  return failed("language", "Język pliku " + quoted(*language) + " różni się od języka projektu " +
-                                quoted(input.project->metadata.language) + ".");
+  return Fault{"Plik podaje język " + quoted(*language) + ", a projekt " + quoted(input.project->metadata.language) +
+                   ", więc czytnik ekranu przeczyta tekst w innym języku, niż jest napisany.",
+               Mender::Renderer, "Program tworzący PDF musi wpisać do pliku język z metadanych projektu."};
 }
 
-std::optional<CheckItem> undetermined(const CheckInput& input) {
+std::optional<Fault> undetermined(const CheckInput& input) {
   const auto& facts = input.facts;
   const auto& elements = facts.elements;
+  const auto advice = "Podaj w pliku język dokumentu (Lang) albo język każdego tekstu.";
   std::vector<std::size_t> pages;
   for (std::size_t page = 0; page < facts.pages.size(); ++page) {
     const auto& uses = facts.pages[page].uses;
@@ -85,26 +92,30 @@ std::optional<CheckItem> undetermined(const CheckInput& input) {
     }
   }
   if (!pages.empty()) {
-    return failed("language", "Czytnik ekranu nie wie, w jakim języku czytać tekst na stronach: " + page_list(pages) +
-                                  " (plik nie podaje języka dokumentu ani tego tekstu).");
+    return Fault{"Czytnik ekranu nie wie, w jakim języku czytać tekst na stronach: " + page_list(pages) +
+                     " (plik nie podaje języka dokumentu ani tego tekstu).",
+                 maker(input), advice};
   }
   for (std::size_t index = 0; index < elements.size(); ++index) {
     const auto& element = elements[index];
     const bool described =
         !is_blank(element.alt) || (element.actual_text && !is_blank(*element.actual_text)) || element.has_expansion;
     if (described && !language_known(std::nullopt, element_language(elements, index), facts.language)) {
-      return failed("language", "Nie wiadomo, w jakim języku jest opis elementu " + element.type + on_page(element) +
-                                    " (Alt, ActualText albo E).");
+      return Fault{"Czytnik ekranu nie wie, w jakim języku czytać opis elementu " + element.type + on_page(element) +
+                       " (Alt, ActualText albo E).",
+                   maker(input), advice};
     }
   }
   if (facts.has_outline && !names_language(facts.language)) {
-    return failed("language", "Nie wiadomo, w jakim języku są zakładki pliku: plik nie podaje języka dokumentu.");
+    return Fault{"Czytnik ekranu nie wie, w jakim języku czytać zakładki pliku, bo plik nie podaje języka dokumentu.",
+                 maker(input), "Podaj w pliku język dokumentu (Lang)."};
   }
   for (const auto& annotation : facts.annotations) {
     if (annotation.has_contents && !annotation.hidden &&
         !language_known(std::nullopt, element_language(elements, annotation.parent), facts.language)) {
-      return failed("language", "Nie wiadomo, w jakim języku jest opis adnotacji " + annotation.subtype + " (" +
-                                    page_label(annotation.page) + ").");
+      return Fault{"Czytnik ekranu nie wie, w jakim języku czytać opis adnotacji " + annotation.subtype + " (" +
+                       page_label(annotation.page) + ").",
+                   maker(input), advice};
     }
   }
   return std::nullopt;
@@ -113,9 +124,9 @@ std::optional<CheckItem> undetermined(const CheckInput& input) {
 }  // namespace
 
 CheckItem check_language(const CheckInput& input) {
-  if (auto fault = malformed_tag(input)) return *fault;
-  if (auto fault = unlike_project(input)) return *fault;
-  if (auto fault = undetermined(input)) return *fault;
+  for (const auto& find : {malformed_tag, unlike_project, undetermined}) {
+    if (auto fault = find(input)) return failed("language", std::move(*fault));
+  }
   const auto& language = input.facts.language;
   if (!names_language(language)) {
     return passed("language", "Plik nie podaje języka dokumentu, ale każdy tekst ma podany swój język.");

@@ -1,7 +1,7 @@
 #include "pdf_check/parent_tree.hpp"
 
-#include <algorithm>
 #include <exception>
+#include <optional>
 #include <set>
 
 namespace orvelle::pdf_check {
@@ -10,52 +10,122 @@ namespace {
 // Number trees of real files are two or three levels deep.
 constexpr int kMaxDepth = 32;
 
-class TreeReader {
- public:
-  explicit TreeReader(std::vector<std::pair<long long, QPDFObjectHandle>>& entries) : entries_(entries) {}
+// However a tree is damaged, one lookup reads no more nodes than this.
+constexpr int kMaxNodesPerLookup = 4096;
 
-  void read(QPDFObjectHandle node, int depth) {
-    if (depth > kMaxDepth) return;
-    try {
-      if (!node.isDictionary()) return;
-      if (node.isIndirect() && !seen_.insert(node.getObjGen()).second) return;
-      read_numbers(node.getKey("/Nums"));
-      auto kids = node.getKey("/Kids");
-      if (!kids.isArray()) return;
-      const int count = kids.getArrayNItems();
-      for (int at = 0; at < count; ++at) read(kids.getArrayItem(at), depth + 1);
-    } catch (const std::exception&) {
-      // What this node leads to stays unknown; the rest of the tree counts.
-    }
+// A short list is searched whole, so that keys out of order are found too.
+constexpr int kShortList = 64;
+
+std::optional<long long> integer_at(QPDFObjectHandle array, int at) {
+  auto item = array.getArrayItem(at);
+  if (!item.isInteger()) return std::nullopt;
+  return item.getIntValue();
+}
+
+// The kid's limits [first, last]; nothing when it gives none.
+std::optional<std::pair<long long, long long>> limits_of(QPDFObjectHandle kid) {
+  auto limits = kid.getKeyIfDict("/Limits");
+  if (!limits.isArray() || limits.getArrayNItems() != 2) return std::nullopt;
+  const auto first = integer_at(limits, 0);
+  const auto last = integer_at(limits, 1);
+  if (!first || !last) return std::nullopt;
+  return std::make_pair(*first, *last);
+}
+
+class Lookup {
+ public:
+  explicit Lookup(long long key) : key_(key) {}
+
+  QPDFObjectHandle in(QPDFObjectHandle node, int depth) {
+    if (depth > kMaxDepth || ++nodes_read_ > kMaxNodesPerLookup || !node.isDictionary()) return null();
+    // A node reached twice on the way down is a loop. Direct kids have no
+    // object number of their own and cannot form one.
+    if (node.isIndirect() && !on_the_way_.insert(node.getObjGen()).second) return null();
+    auto numbers = node.getKey("/Nums");
+    if (numbers.isArray()) return in_numbers(numbers);
+    auto kids = node.getKey("/Kids");
+    if (kids.isArray()) return in_kids(kids, depth);
+    return null();
   }
 
  private:
-  void read_numbers(QPDFObjectHandle numbers) {
-    if (!numbers.isArray()) return;
-    const int count = numbers.getArrayNItems();
-    for (int at = 0; at + 1 < count; at += 2) {
-      auto key = numbers.getArrayItem(at);
-      if (key.isInteger()) entries_.emplace_back(key.getIntValue(), numbers.getArrayItem(at + 1));
+  static QPDFObjectHandle null() { return QPDFObjectHandle::newNull(); }
+
+  // Keys come in order: a binary search over the pairs.
+  QPDFObjectHandle in_numbers(QPDFObjectHandle numbers) {
+    const int pairs = numbers.getArrayNItems() / 2;
+    if (pairs <= kShortList) {
+      for (int pair = 0; pair < pairs; ++pair) {
+        if (integer_at(numbers, 2 * pair) == key_) return numbers.getArrayItem(2 * pair + 1);
+      }
+      return null();
     }
+    int low = 0;
+    int high = pairs - 1;
+    while (low <= high) {
+      const int middle = low + (high - low) / 2;
+      const auto found = integer_at(numbers, 2 * middle);
+      if (!found) return null();
+      if (*found == key_) return numbers.getArrayItem(2 * middle + 1);
+      if (*found < key_) {
+        low = middle + 1;
+      } else {
+        high = middle - 1;
+      }
+    }
+    return null();
   }
 
-  std::vector<std::pair<long long, QPDFObjectHandle>>& entries_;
-  std::set<QPDFObjGen> seen_;
-};
+  // Kids come in order of their limits: a binary search over them; a kid
+  // without limits is looked into as it comes.
+  QPDFObjectHandle in_kids(QPDFObjectHandle kids, int depth) {
+    const int count = kids.getArrayNItems();
+    int low = 0;
+    int high = count - 1;
+    while (low <= high) {
+      const int middle = low + (high - low) / 2;
+      auto kid = kids.getArrayItem(middle);
+      const auto limits = limits_of(kid);
+      if (!limits) return in_each(kids, depth);
+      if (key_ < limits->first) {
+        high = middle - 1;
+      } else if (key_ > limits->second) {
+        low = middle + 1;
+      } else {
+        return in(kid, depth + 1);
+      }
+    }
+    return null();
+  }
 
-bool key_before(const std::pair<long long, QPDFObjectHandle>& entry, long long key) { return entry.first < key; }
+  QPDFObjectHandle in_each(QPDFObjectHandle kids, int depth) {
+    const int count = kids.getArrayNItems();
+    for (int at = 0; at < count && nodes_read_ <= kMaxNodesPerLookup; ++at) {
+      auto kid = kids.getArrayItem(at);
+      const auto limits = limits_of(kid);
+      if (limits && (key_ < limits->first || key_ > limits->second)) continue;
+      auto found = in(kid, depth + 1);
+      if (!found.isNull()) return found;
+    }
+    return null();
+  }
+
+  long long key_;
+  int nodes_read_ = 0;
+  std::set<QPDFObjGen> on_the_way_;
+};
 
 }  // namespace
 
-ParentTree::ParentTree(QPDFObjectHandle tree) {
-  TreeReader(entries_).read(tree, 0);
-  std::stable_sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-}
+ParentTree::ParentTree(QPDFObjectHandle tree) : tree_(tree) {}
 
 QPDFObjectHandle ParentTree::find(long long key) const {
-  const auto found = std::lower_bound(entries_.begin(), entries_.end(), key, key_before);
-  if (found == entries_.end() || found->first != key) return QPDFObjectHandle::newNull();
-  return found->second;
+  try {
+    return Lookup(key).in(tree_, 0);
+  } catch (const std::exception&) {
+    // A node that cannot be read hides only what lies behind it.
+    return QPDFObjectHandle::newNull();
+  }
 }
 
 }  // namespace orvelle::pdf_check

@@ -2,16 +2,14 @@
 
 #include <qpdf/QPDFObjectHandle.hh>
 
-#include <utility>
-#include <vector>
-
 namespace orvelle::pdf_check {
 
 // The structure tree's parent tree: which structure element (or, for a page
-// or form, which array of elements by MCID) a key stands for. Read once
-// from the number tree, whatever its shape: kids that are direct dictionaries,
-// kids without limits, keys out of order. A node that cannot be read, a loop
-// or a tree deeper than any file needs leaves out only the entries behind it.
+// or form, which array of elements by MCID) a key stands for. A lookup reads
+// only the nodes on its way, whatever the tree's shape: kids that are direct
+// dictionaries, kids without limits. A node that cannot be read, a loop, or a
+// tree deeper or wider than any file needs makes only that lookup come back
+// empty.
 class ParentTree {
  public:
   ParentTree() = default;
@@ -21,7 +19,7 @@ class ParentTree {
   QPDFObjectHandle find(long long key) const;
 
  private:
-  std::vector<std::pair<long long, QPDFObjectHandle>> entries_;  // by key; the first of equal keys wins
+  QPDFObjectHandle tree_;
 };
 
 }  // namespace orvelle::pdf_check

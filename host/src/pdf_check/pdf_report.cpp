@@ -23,4 +23,20 @@ const char* verdict_name(Verdict verdict) {
   }
 }
 
+const char* mender_name(Mender mender) {
+  switch (mender) {
+    case Mender::Block:
+      return "block";
+    case Mender::Metadata:
+      return "metadata";
+    case Mender::Stylesheet:
+      return "stylesheet";
+    case Mender::Renderer:
+      return "renderer";
+    case Mender::File:
+      break;
+  }
+  return "file";
+}
+
 }  // namespace orvelle::pdf_check

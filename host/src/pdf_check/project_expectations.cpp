@@ -76,4 +76,25 @@ std::vector<std::string_view> shown_texts(const Block& block) {
   return texts;
 }
 
+std::vector<std::optional<std::size_t>> positions_of(const std::vector<BlockAt>& blocks) {
+  std::vector<std::optional<std::size_t>> positions;
+  for (const auto& block : blocks) positions.emplace_back(block.position);
+  return positions;
+}
+
+std::vector<std::optional<std::size_t>> positions_of(const std::vector<ExpectedList>& lists) {
+  std::vector<std::optional<std::size_t>> positions;
+  for (const auto& list : lists) positions.push_back(list.position);
+  return positions;
+}
+
+std::vector<std::size_t> block_at_place(const std::vector<std::optional<std::size_t>>& positions, std::size_t place,
+                                        std::size_t found) {
+  std::optional<std::size_t> position;
+  if (positions.size() == found && place < found) position = positions[place];
+  if (positions.size() == 1) position = positions.front();
+  if (!position) return {};
+  return {*position};
+}
+
 }  // namespace orvelle::pdf_check

@@ -45,4 +45,15 @@ std::vector<BlockAt> expected_links(const Project& project);
 // The texts of a block that the document shows as text.
 std::vector<std::string_view> shown_texts(const Block& block);
 
+// The positions of blocks, as the file's elements of their kind stand for
+// them (nothing where no block stands behind an element).
+std::vector<std::optional<std::size_t>> positions_of(const std::vector<BlockAt>& blocks);
+std::vector<std::optional<std::size_t>> positions_of(const std::vector<ExpectedList>& lists);
+
+// The block behind the file's element at `place` among `found` of its kind:
+// the block at the same place when the file has as many as the project, or
+// the project's only one; none when that cannot be told.
+std::vector<std::size_t> block_at_place(const std::vector<std::optional<std::size_t>>& positions, std::size_t place,
+                                        std::size_t found);
+
 }  // namespace orvelle::pdf_check

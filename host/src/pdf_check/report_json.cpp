@@ -14,8 +14,24 @@ void write_report_members(json::Writer& writer, const PdfReport& report) {
     writer.key("message");
     writer.string(check.message);
     writer.key("block");
-    if (check.block) {
-      writer.unsigned_integer(*check.block);
+    if (check.blocks.empty()) {
+      writer.null();
+    } else {
+      writer.unsigned_integer(check.blocks.front());
+    }
+    writer.key("blocks");
+    writer.begin_array();
+    for (const auto block : check.blocks) writer.unsigned_integer(block);
+    writer.end_array();
+    writer.key("mender");
+    if (check.mender) {
+      writer.string(mender_name(*check.mender));
+    } else {
+      writer.null();
+    }
+    writer.key("advice");
+    if (check.mender) {
+      writer.string(check.advice);
     } else {
       writer.null();
     }

@@ -43,75 +43,96 @@ bool heading_text_shown(const CheckInput& input, const StructureElement& element
 
 std::string level_name(unsigned level) { return "H" + std::to_string(level); }
 
-// The block of the project's heading at `place`, when the project has one
-// there.
-std::optional<std::size_t> heading_block(const CheckInput& input, std::size_t place) {
-  if (!input.project) return std::nullopt;
+std::vector<std::size_t> block_list(std::optional<std::size_t> position) {
+  return position ? std::vector<std::size_t>{*position} : std::vector<std::size_t>{};
+}
+
+// A fault in the outline of headings is the content's when the project's own
+// headings have it at the same place, else the file maker's.
+Fault heading_fault(const CheckInput& input, std::size_t place, const std::vector<unsigned>& file_levels,
+                    std::string message, const std::string& fix_in_block, const std::string& fix_in_file) {
+  if (!input.project) return {std::move(message), Mender::File, fix_in_file};
   const auto expected = expected_headings(*input.project);
-  return place < expected.size() ? expected[place].position : std::nullopt;
+  const auto block = place < expected.size() ? expected[place].position : std::nullopt;
+  const bool project_has_it =
+      block && place < file_levels.size() && expected[place].level == file_levels[place] &&
+      (place == 0 || (place - 1 < file_levels.size() && expected[place - 1].level == file_levels[place - 1]));
+  if (project_has_it) {
+    return {std::move(message), Mender::Block, "Blok " + std::to_string(*block) + ": " + fix_in_block, {*block}};
+  }
+  return {std::move(message), Mender::Renderer, fix_in_file, block_list(block)};
 }
 
 // The outline of the headings alone: numbered (H1 to H6) or not (H), never
 // both; one H per element at most; the first numbered heading H1 and no
 // level skipped on the way down.
-std::optional<CheckItem> outline_fault(const CheckInput& input, const std::vector<std::size_t>& headings) {
+std::optional<Fault> outline_fault(const CheckInput& input, const std::vector<std::size_t>& headings) {
   const auto& elements = input.facts.elements;
-  const auto unnumbered = elements_of_type(elements, "H");
-  if (!headings.empty() && !unnumbered.empty()) {
-    return failed("headings",
-                  "Plik miesza nagłówki numerowane (H1–H6) z nienumerowanymi (H), więc czytnik ekranu "
-                  "nie pokaże ich poziomów spójnie.");
+  if (!headings.empty() && !elements_of_type(elements, "H").empty()) {
+    return Fault{
+        "Plik miesza nagłówki numerowane (H1–H6) z nienumerowanymi (H), więc czytnik ekranu nie pokaże "
+        "spójnego spisu nagłówków.",
+        maker(input), "Oznacz wszystkie nagłówki jednym rodzajem: H1–H6 albo H."};
   }
-  for (const auto& element : elements) {
-    if (std::count_if(element.children.begin(), element.children.end(),
-                      [&](std::size_t child) { return elements[child].type == "H"; }) > 1) {
-      return failed("headings", "Element " + element.type + on_page(element) +
-                                    " ma więcej niż jeden nagłówek H; każda sekcja może mieć tylko jeden.");
+  for (std::size_t index = 0; index < elements.size(); ++index) {
+    const auto& element = elements[index];
+    if (children_of_type(elements, index, "H") > 1) {
+      return Fault{"Element " + element.type + on_page(element) +
+                       " ma więcej niż jeden nagłówek H, więc czytnik ekranu nie wie, który z nich zaczyna sekcję.",
+                   maker(input), "Daj każdej sekcji najwyżej jeden nagłówek H."};
     }
   }
-  if (!headings.empty() && heading_level(elements[headings.front()]) != 1) {
-    return failed("headings",
-                  "Pierwszy nagłówek dokumentu ma poziom " + level_name(heading_level(elements[headings.front()])) +
-                      ", a powinien mieć H1: czytnik ekranu nie znajdzie tytułu głównego.",
-                  heading_block(input, 0));
+  std::vector<unsigned> levels;
+  for (const auto index : headings) levels.push_back(heading_level(elements[index]));
+  if (!levels.empty() && levels.front() != 1) {
+    return heading_fault(input, 0, levels,
+                         "Pierwszy nagłówek dokumentu ma poziom " + level_name(levels.front()) +
+                             ", więc czytnik ekranu nie znajdzie tytułu głównego (H1).",
+                         "zmień poziom nagłówka na 1 albo dodaj przed nim nagłówek poziomu 1.",
+                         "Oznacz pierwszy nagłówek dokumentu jako H1.");
   }
-  for (std::size_t i = 1; i < headings.size(); ++i) {
-    const auto before = heading_level(elements[headings[i - 1]]);
-    const auto level = heading_level(elements[headings[i]]);
-    if (level > before + 1) {
-      return failed("headings",
-                    "Nagłówek " + level_name(level) + " nr " + std::to_string(i + 1) +
-                        " przeskakuje poziom: poprzedni to " + level_name(before) + ".",
-                    heading_block(input, i));
-    }
+  for (std::size_t i = 1; i < levels.size(); ++i) {
+    if (levels[i] <= levels[i - 1] + 1) continue;
+    return heading_fault(input, i, levels,
+                         "Nagłówek " + level_name(levels[i]) + " (nr " + std::to_string(i + 1) +
+                             ") przeskakuje poziom: poprzedni to " + level_name(levels[i - 1]) +
+                             ", więc nawigacja po nagłówkach gubi jeden poziom.",
+                         "zmień poziom nagłówka na " + std::to_string(levels[i - 1] + 1) + ".",
+                         "Oznacz nagłówki tak, by żaden nie przeskakiwał poziomu.");
   }
   return std::nullopt;
 }
 
-std::optional<CheckItem> project_heading_fault(const CheckInput& input, const std::vector<std::size_t>& headings) {
+std::optional<Fault> project_heading_fault(const CheckInput& input, const std::vector<std::size_t>& headings) {
   const auto& elements = input.facts.elements;
   const auto expected = expected_headings(*input.project);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const auto& heading = expected[i];
     const auto name = level_name(heading.level) + " " + quoted(heading.text);
+    const auto blocks = block_list(heading.position);
     if (i >= headings.size()) {
-      return failed("headings", "W pliku brakuje nagłówka " + name + ".", heading.position);
+      return Fault{"W pliku brakuje nagłówka " + name + ", więc czytnik ekranu nie pozwoli do niego przejść.",
+                   Mender::Renderer,
+                   "Program tworzący PDF musi oznaczyć ten nagłówek jako " + level_name(heading.level) + ".", blocks};
     }
     const auto& element = elements[headings[i]];
     if (heading_level(element) != heading.level) {
-      return failed("headings",
-                    "Nagłówek " + quoted(heading.text) + " ma w pliku poziom " + level_name(heading_level(element)) +
-                        ", a w projekcie " + level_name(heading.level) + ".",
-                    heading.position);
+      return Fault{"Nagłówek " + quoted(heading.text) + " ma w pliku poziom " + level_name(heading_level(element)) +
+                       ", a w projekcie " + level_name(heading.level) + ", więc czytnik ekranu poda zły poziom.",
+                   Mender::Renderer, "Program tworzący PDF musi zachować poziom nagłówka z projektu.", blocks};
     }
     if (!heading_text_shown(input, element, heading.text)) {
-      return failed("headings", "Tekstu nagłówka " + name + " nie ma tam, gdzie w pliku stoi jego element.",
-                    heading.position);
+      return Fault{"Tekstu nagłówka " + name +
+                       " nie ma tam, gdzie w pliku stoi jego znacznik, więc czytnik ekranu przeczyta co innego, "
+                       "niż widać.",
+                   Mender::Renderer, "Program tworzący PDF musi oznaczyć jako nagłówek jego własny tekst.", blocks};
     }
   }
   if (headings.size() > expected.size()) {
-    return failed("headings", "Plik ma więcej nagłówków niż projekt (w pliku: " + std::to_string(headings.size()) +
-                                  ", w projekcie: " + std::to_string(expected.size()) + ").");
+    return Fault{"Plik ma więcej nagłówków niż projekt (w pliku: " + std::to_string(headings.size()) +
+                     ", w projekcie: " + std::to_string(expected.size()) +
+                     "), więc czytnik ekranu pokaże nagłówki, których w projekcie nie ma.",
+                 Mender::Renderer, "Program tworzący PDF nie może oznaczać jako nagłówków tekstów, które nimi nie są."};
   }
   return std::nullopt;
 }
@@ -126,32 +147,51 @@ bool holds_images(const Elements& elements, std::optional<std::size_t> index) {
   return false;
 }
 
-std::optional<CheckItem> figure_fault(const CheckInput& input, const std::vector<std::size_t>& figures) {
+// The image block behind the file's Figure at `place`.
+std::vector<std::size_t> image_block(const CheckInput& input, std::size_t place, std::size_t figures) {
+  if (!input.project) return {};
+  return block_at_place(positions_of(blocks_of_type(*input.project, "image")), place, figures);
+}
+
+std::optional<Fault> figure_fault(const CheckInput& input, const std::vector<std::size_t>& figures) {
   const auto& elements = input.facts.elements;
   for (std::size_t i = 0; i < figures.size(); ++i) {
     const auto& figure = elements[figures[i]];
     const auto number = "Obraz nr " + std::to_string(i + 1) + on_page(figure);
+    const auto blocks = image_block(input, i, figures.size());
     if (alternative_text(figure).empty()) {
+      const auto advice = "Dodaj do elementu Figure tego obrazu tekst alternatywny (Alt).";
       if (figure.actual_text && is_blank(figure.alt)) {
-        return failed("figures", number +
-                                     " ma pusty tekst zastępczy (ActualText) i nie ma tekstu alternatywnego "
-                                     "(Alt elementu Figure): czytnik ekranu nie ma czego przeczytać w jego miejscu.");
+        return Fault{number +
+                         " ma pusty tekst zastępczy (ActualText) i nie ma tekstu alternatywnego (Alt), więc czytnik "
+                         "ekranu nie ma w jego miejscu nic do przeczytania.",
+                     maker(input), advice, blocks};
       }
-      return failed("figures", number + " nie ma tekstu alternatywnego (Alt elementu Figure).");
+      return Fault{number + " nie ma tekstu alternatywnego (Alt), więc czytnik ekranu powie tylko, że jest tu obraz.",
+                   maker(input), advice, blocks};
     }
     if (!holds_content(elements, figures[i])) {
-      return failed("figures",
-                    number +
-                        ": element Figure nie obejmuje niczego, co jest na stronie: obraz jest narysowany poza nim "
-                        "(np. jako artefakt), więc czytnik ekranu nie dojdzie do jego opisu.");
+      return Fault{"Opis obrazu nr " + std::to_string(i + 1) + on_page(figure) +
+                       " nie dotrze do czytnika ekranu: jego element Figure nie obejmuje obrazu, który jest narysowany "
+                       "poza nim (np. jako artefakt).",
+                   maker(input), "Obraz musi być treścią swojego elementu Figure, a nie artefaktem.", blocks};
     }
+  }
+  const auto formulas = elements_of_type(elements, "Formula");
+  for (std::size_t i = 0; i < formulas.size(); ++i) {
+    if (!alternative_text(elements[formulas[i]]).empty()) continue;
+    return Fault{"Wzór nr " + std::to_string(i + 1) + on_page(elements[formulas[i]]) +
+                     " nie ma tekstu alternatywnego (Alt), więc czytnik ekranu nie umie go przeczytać.",
+                 maker(input), "Dodaj do elementu Formula tekst alternatywny (Alt), który mówi wzór słowami."};
   }
   for (std::size_t page = 0; page < input.facts.pages.size(); ++page) {
     for (const auto& use : input.facts.pages[page].uses) {
       if (!use.paints_image || !use.element || holds_images(elements, use.element)) continue;
-      return failed("figures", "Obraz na stronie " + std::to_string(page + 1) + " należy do elementu " +
-                                   elements[*use.element].type +
-                                   ", a nie Figure: czytnik ekranu pominie go bez tekstu alternatywnego.");
+      return Fault{"Obraz na stronie " + std::to_string(page + 1) + " należy do elementu " +
+                       elements[*use.element].type +
+                       ", a nie do rysunku (Figure), więc czytnik ekranu pominie go bez tekstu alternatywnego.",
+                   maker(input), "Oznacz obraz jako Figure z tekstem alternatywnym, a ozdobę jako artefakt.",
+                   image_block(input, 0, 0)};
     }
   }
   return std::nullopt;
@@ -159,59 +199,98 @@ std::optional<CheckItem> figure_fault(const CheckInput& input, const std::vector
 
 // Each image block takes the next Figure that carries its text; a block
 // without one is the most useful thing to name, so it comes first.
-std::optional<CheckItem> project_figure_fault(const CheckInput& input, const std::vector<std::size_t>& figures) {
+std::optional<Fault> project_figure_fault(const CheckInput& input, const std::vector<std::size_t>& figures) {
   const auto& elements = input.facts.elements;
   std::size_t next = 0;
   for (const auto& [position, block] : blocks_of_type(*input.project, "image")) {
     const auto alt = trimmed(block->alt);
+    if (alt.empty()) {
+      return Fault{"Obraz nie ma tekstu alternatywnego, więc czytnik ekranu powie tylko, że jest tu obraz.",
+                   Mender::Block,
+                   "Blok " + std::to_string(position) + ": wpisz tekst alternatywny, który mówi, co przedstawia obraz.",
+                   {position}};
+    }
     const auto found = std::find_if(figures.begin() + static_cast<std::ptrdiff_t>(next), figures.end(),
                                     [&](std::size_t figure) { return alternative_text(elements[figure]) == alt; });
     if (found == figures.end()) {
-      return failed("figures",
-                    "Obrazu z tekstem alternatywnym " + quoted(block->alt) +
-                        " nie ma w pliku jako elementu Figure z tym tekstem.",
-                    position);
+      return Fault{"Czytnik ekranu nie przeczyta opisu obrazu " + quoted(block->alt) +
+                       ": w pliku obraz nie jest rysunkiem (Figure) z tym tekstem alternatywnym.",
+                   Mender::Renderer,
+                   "Tekst alternatywny w bloku " + std::to_string(position) +
+                       " jest w porządku; program tworzący PDF musi oznaczyć obraz jako Figure z tym tekstem.",
+                   {position}};
     }
     next = static_cast<std::size_t>(found - figures.begin()) + 1;
   }
   return std::nullopt;
 }
 
-std::string list_of_faults(const std::vector<std::string>& faults) {
-  std::string listed;
-  for (std::size_t i = 0; i < faults.size(); ++i) {
-    listed += (i == 0 ? "" : i + 1 == faults.size() ? " i " : ", ") + faults[i];
-  }
-  return listed;
-}
-
 // Annotations that nothing in them shows to a reader: pop-up windows of
 // other annotations, and hidden ones.
 bool is_shown(const Annotation& annotation) { return annotation.subtype != "Popup" && !annotation.hidden; }
 
-std::optional<CheckItem> annotation_fault(const CheckInput& input, const Annotation& annotation) {
+std::optional<Fault> annotation_fault(const CheckInput& input, const Annotation& annotation) {
   const auto where = "Adnotacja " + annotation.subtype + " (" + page_label(annotation.page) + ")";
   if (annotation.subtype == "TrapNet") {
-    return failed("annotations", where + " służy tylko drukarni, a standard jej zabrania.");
+    return Fault{where + " służy tylko drukarni, a standard zabrania jej w dokumentach dostępnych.", maker(input),
+                 "Usuń z pliku adnotację TrapNet."};
   }
   if (!is_shown(annotation) || annotation.subtype == "Link" || annotation.subtype == "PrinterMark") {
     return std::nullopt;
   }
   if (annotation.subtype == "Widget") {
     if (annotation.parent_type == "Form") return std::nullopt;
-    return failed("annotations", "Pole formularza (" + page_label(annotation.page) +
-                                     ") nie należy do elementu Form, więc czytnik ekranu nie znajdzie go w treści.");
+    return Fault{"Pole formularza (" + page_label(annotation.page) +
+                     ") nie należy do elementu Form, więc czytnik ekranu nie znajdzie go w treści.",
+                 maker(input), "Umieść pole formularza w elemencie Form w drzewie struktury."};
   }
   if (annotation.parent_type != "Annot") {
-    return failed("annotations",
-                  where + " nie należy do elementu Annot, więc czytnik ekranu nie znajdzie jej w treści.");
+    return Fault{where + " nie należy do elementu Annot, więc czytnik ekranu nie znajdzie jej w treści.", maker(input),
+                 "Umieść adnotację w elemencie Annot w drzewie struktury."};
   }
   const auto& elements = input.facts.elements;
   const bool described = annotation.has_contents || (annotation.parent && !is_blank(elements[*annotation.parent].alt));
   if (!described) {
-    return failed("annotations", where + " nie ma opisu (Contents), więc czytnik ekranu nie powie, czym jest.");
+    return Fault{where + " nie ma opisu (Contents), więc czytnik ekranu nie powie, czym jest.", maker(input),
+                 "Dodaj adnotacji opis (Contents)."};
   }
   return std::nullopt;
+}
+
+std::string link_text(const CheckInput& input, std::size_t position) {
+  return input.project->blocks[position - 1].text;
+}
+
+// What is wrong with a link annotation, for a reader, and what the file
+// needs instead.
+std::optional<Fault> link_fault(const CheckInput& input, const Annotation& link, std::vector<std::size_t> blocks) {
+  std::vector<std::string> faults;
+  std::vector<std::string> needs;
+  if (link.parent_type != "Link") {
+    faults.push_back("nie należy do elementu Link, więc czytnik ekranu nie połączy go z tekstem łącza");
+    needs.push_back("umieścić w elemencie Link");
+  }
+  const auto& elements = input.facts.elements;
+  const bool described = link.has_contents || (link.parent && !is_blank(elements[*link.parent].alt));
+  if (!described) {
+    faults.push_back("nie ma opisu (Contents), więc czytnik ekranu nie powie, dokąd prowadzi");
+    needs.push_back("opisać (Contents)");
+  }
+  if (link.hidden) {
+    faults.push_back("jest ukryte (flaga Hidden), więc nie da się go kliknąć ani wybrać klawiszem Tab");
+    needs.push_back("przestać ukrywać");
+  }
+  if (faults.empty()) return std::nullopt;
+  const auto joined = [](const std::vector<std::string>& parts, const char* between, const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      text += (i == 0 ? "" : i + 1 == parts.size() ? last : between) + parts[i];
+    }
+    return text;
+  };
+  const auto name = blocks.empty() ? std::string("Łącze") : "Łącze " + quoted(link_text(input, blocks.front()));
+  return Fault{name + " (" + page_label(link.page) + ") " + joined(faults, "; ", "; ") + ".", maker(input),
+               "Adnotację łącza trzeba " + joined(needs, ", ", " i ") + ".", std::move(blocks)};
 }
 
 }  // namespace
@@ -222,9 +301,9 @@ CheckItem check_headings(const CheckInput& input) {
   for (std::size_t index = 0; index < elements.size(); ++index) {
     if (heading_level(elements[index]) > 0) headings.push_back(index);
   }
-  if (auto fault = outline_fault(input, headings)) return *fault;
+  if (auto fault = outline_fault(input, headings)) return failed("headings", std::move(*fault));
   if (input.project) {
-    if (auto fault = project_heading_fault(input, headings)) return *fault;
+    if (auto fault = project_heading_fault(input, headings)) return failed("headings", std::move(*fault));
   }
   return passed("headings",
                 "Nagłówki zaczynają się od H1 i nie przeskakują poziomów (liczba: " + std::to_string(headings.size()) +
@@ -234,42 +313,46 @@ CheckItem check_headings(const CheckInput& input) {
 CheckItem check_figures(const CheckInput& input) {
   const auto figures = elements_of_type(input.facts.elements, "Figure");
   if (input.project) {
-    if (auto fault = project_figure_fault(input, figures)) return *fault;
+    if (auto fault = project_figure_fault(input, figures)) return failed("figures", std::move(*fault));
   }
-  if (auto fault = figure_fault(input, figures)) return *fault;
+  if (auto fault = figure_fault(input, figures)) return failed("figures", std::move(*fault));
   return passed("figures",
                 "Każdy obraz jest elementem Figure z tekstem alternatywnym (liczba: " + std::to_string(figures.size()) +
                     ")" + (input.project ? " i każdy obraz projektu ma swój." : "."));
 }
 
 CheckItem check_links(const CheckInput& input) {
+  std::vector<std::optional<std::size_t>> positions;
   if (input.project) {
     const auto found = elements_of_type(input.facts.elements, "Link").size();
     const auto expected = expected_links(*input.project);
     if (found < expected.size()) {
       const auto& missing = expected[found];
-      return failed("links", "Łącza " + quoted(missing.block->text) + " nie ma w pliku jako elementu Link.",
-                    missing.position);
+      return failed("links", {"Łącze " + quoted(missing.block->text) +
+                                  " nie jest w pliku łączem (Link), więc czytnik ekranu nie pozwoli go otworzyć.",
+                              Mender::Renderer,
+                              "Program tworzący PDF musi oznaczyć łącze jako Link.",
+                              {missing.position}});
+    }
+    positions = positions_of(expected);
+  }
+  std::vector<const Annotation*> links;
+  for (const auto& annotation : input.facts.annotations) {
+    if (annotation.subtype == "Link") links.push_back(&annotation);
+  }
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    if (auto fault = link_fault(input, *links[i], block_at_place(positions, i, links.size()))) {
+      return failed("links", std::move(*fault));
     }
   }
-  std::size_t links = 0;
-  for (const auto& link : input.facts.annotations) {
-    if (link.subtype != "Link") continue;
-    ++links;
-    std::vector<std::string> faults;
-    if (link.parent_type != "Link") faults.push_back("nie należy do elementu Link w strukturze");
-    if (!link.has_contents) faults.push_back("nie ma opisu (Contents)");
-    if (link.hidden) faults.push_back("jest ukryte");
-    if (faults.empty()) continue;
-    return failed("links", "Łącze (" + page_label(link.page) + ") " + list_of_faults(faults) + ".");
-  }
-  return passed("links", "Łącza należą do struktury, mają opis i są widoczne (liczba: " + std::to_string(links) + ").");
+  return passed("links",
+                "Łącza należą do struktury, mają opis i są widoczne (liczba: " + std::to_string(links.size()) + ").");
 }
 
 CheckItem check_annotations(const CheckInput& input) {
   std::size_t shown = 0;
   for (const auto& annotation : input.facts.annotations) {
-    if (auto fault = annotation_fault(input, annotation)) return *fault;
+    if (auto fault = annotation_fault(input, annotation)) return failed("annotations", std::move(*fault));
     if (is_shown(annotation) && annotation.subtype != "Link") ++shown;
   }
   return passed("annotations",
@@ -279,27 +362,37 @@ CheckItem check_annotations(const CheckInput& input) {
 CheckItem check_notes(const CheckInput& input) {
   const auto& elements = input.facts.elements;
   const auto notes = elements_of_type(elements, "Note");
+  std::vector<std::optional<std::size_t>> positions;
   if (input.project) {
     const auto footnotes = blocks_of_type(*input.project, "footnote");
     if (notes.size() < footnotes.size()) {
       const auto& missing = footnotes[notes.size()];
-      return failed("notes", "Przypisu " + quoted(missing.block->noteText) + " nie ma w pliku jako elementu Note.",
-                    missing.position);
+      return failed("notes", {"Przypis " + quoted(missing.block->noteText) +
+                                  " nie jest w pliku przypisem (Note), więc czytnik ekranu przeczyta go jak zwykły "
+                                  "tekst i nie połączy z odsyłaczem.",
+                              Mender::Renderer,
+                              "Program tworzący PDF musi oznaczyć przypis jako Note.",
+                              {missing.position}});
     }
+    positions = positions_of(footnotes);
   }
   std::map<std::string, std::size_t> ids;
   for (const auto& element : elements) {
     if (element.id) ++ids[*element.id];
   }
+  const auto advice = "Daj każdemu przypisowi (Note) własny identyfikator (ID), którego nie ma żaden inny element.";
   for (std::size_t i = 0; i < notes.size(); ++i) {
     const auto& note = elements[notes[i]];
     const auto number = "Przypis nr " + std::to_string(i + 1) + on_page(note);
+    const auto blocks = block_at_place(positions, i, notes.size());
     if (!note.id || note.id->empty()) {
-      return failed("notes", number + " nie ma identyfikatora (ID elementu Note), więc odsyłacz nie może go wskazać.");
+      return failed("notes", {number + " nie ma identyfikatora (ID), więc odsyłacz w tekście nie może go wskazać.",
+                              maker(input), advice, blocks});
     }
     if (ids[*note.id] > 1) {
-      return failed("notes", number + " ma identyfikator " + quoted(display_text(*note.id)) +
-                                 ", który w pliku nosi też inny element, więc odsyłacz może wskazać nie ten.");
+      return failed("notes", {number + " ma identyfikator " + quoted(display_text(*note.id)) +
+                                  ", który w pliku nosi też inny element, więc odsyłacz może wskazać nie ten przypis.",
+                              maker(input), advice, blocks});
     }
   }
   return passed("notes",

@@ -24,27 +24,55 @@ std::string inside(std::string_view parent) {
   return parent.empty() ? "na szczycie struktury" : "w elemencie " + std::string(parent);
 }
 
+// What a table fault is, for a reader, and what the file needs instead.
+struct Problem {
+  std::string message;
+  std::string advice;
+};
+
+constexpr const char* kBuildAdvice =
+    "Zbuduj tabelę z części, które przewiduje standard: Table › THead, TBody, TFoot › TR › TH, TD, z podpisem "
+    "Caption na początku albo na końcu.";
+
 // Where each table element may stand, and what it may hold.
-std::optional<std::string> placement_fault(const Elements& elements, std::size_t index) {
+std::optional<Problem> placement_fault(const Elements& elements, std::size_t index) {
   const auto& element = elements[index];
   const auto parent = parent_type(elements, index);
-  const auto where = "Element " + element.type + on_page(element);
   if (element.type == "TR" && parent != "Table" && !is_section(parent)) {
-    return "Wiersz tabeli TR" + on_page(element) + " stoi poza tabelą, " + inside(parent) + ".";
+    return Problem{named("Wiersz tabeli", element) + " stoi poza tabelą, " + inside(parent) +
+                       ", więc czytnik ekranu nie odczyta go jako wiersza tabeli.",
+                   kBuildAdvice};
   }
   if (is_section(element.type) && parent != "Table") {
-    return where + " stoi poza tabelą, " + inside(parent) + ".";
+    return Problem{named("Część tabeli", element) + " stoi poza tabelą, " + inside(parent) +
+                       ", więc czytnik ekranu nie odczyta jej jako części tabeli.",
+                   kBuildAdvice};
   }
   if ((element.type == "TH" || element.type == "TD") && parent != "TR") {
-    return "Komórka tabeli " + element.type + on_page(element) + " stoi poza wierszem TR, " + inside(parent) + ".";
+    return Problem{named("Komórka tabeli", element) + " stoi poza wierszem tabeli (TR), " + inside(parent) +
+                       ", więc czytnik ekranu nie wie, w którym wierszu i kolumnie jest.",
+                   kBuildAdvice};
   }
+  const auto name = element.type == "Table" ? "Tabela" : element.type == "TR" ? "Wiersz tabeli" : "Część tabeli";
   for (const auto child : element.children) {
     const auto& type = elements[child].type;
     const bool allowed = element.type == "TR"       ? is_one_of(type, {"TH", "TD"})
                          : is_section(element.type) ? type == "TR"
                          : element.type == "Table"  ? is_one_of(type, {"TR", "THead", "TBody", "TFoot", "Caption"})
                                                     : true;
-    if (!allowed) return where + " zawiera element " + type + ", którego tam być nie może.";
+    if (!allowed) {
+      return Problem{named(name, element) + " zawiera element " + type +
+                         ", którego tam być nie może, więc czytnik ekranu może źle odczytać wiersze i kolumny.",
+                     kBuildAdvice};
+    }
+  }
+  return std::nullopt;
+}
+
+// The table an element belongs to: itself, or the nearest one above it.
+std::optional<std::size_t> table_of(const Elements& elements, std::size_t index) {
+  for (std::optional<std::size_t> at = index; at; at = elements[*at].parent) {
+    if (elements[*at].type == "Table") return at;
   }
   return std::nullopt;
 }
@@ -78,20 +106,20 @@ std::optional<std::string> layout_fault(const Elements& elements, const std::vec
   std::vector<long long> rows_left;  // by column: how many more rows a cell from above still covers
   std::optional<std::size_t> width;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const auto row_name = "wiersz " + std::to_string(r + 1);
+    const auto row = std::to_string(r + 1);
     std::size_t column = 0;
     for (const auto child : elements[rows[r]].children) {
       const auto& cell = elements[child].cell;
       if (elements[child].type != "TH" && elements[child].type != "TD") continue;
       if (cell.row_span < 1 || cell.column_span < 1 || cell.column_span > kMaxColumns) {
-        return row_name + " ma komórkę o niemożliwym rozpięciu (RowSpan lub ColSpan).";
+        return "ma w wierszu " + row + " komórkę o niemożliwym rozpięciu (RowSpan lub ColSpan)";
       }
       while (column < rows_left.size() && rows_left[column] > 0) ++column;
       const auto end = column + static_cast<std::size_t>(cell.column_span);
-      if (end > static_cast<std::size_t>(kMaxColumns)) return row_name + " jest szerszy, niż tabela może być.";
+      if (end > static_cast<std::size_t>(kMaxColumns)) return "ma wiersz " + row + " szerszy, niż tabela może być";
       if (rows_left.size() < end) rows_left.resize(end, 0);
       for (auto at = column; at < end; ++at) {
-        if (rows_left[at] > 0) return row_name + " ma komórkę, która nachodzi na komórkę z wiersza wyżej.";
+        if (rows_left[at] > 0) return "ma w wierszu " + row + " komórkę, która nachodzi na komórkę z wiersza wyżej";
         rows_left[at] = cell.row_span;
       }
       column = end;
@@ -99,15 +127,17 @@ std::optional<std::string> layout_fault(const Elements& elements, const std::vec
     const auto filled = static_cast<std::size_t>(
         std::count_if(rows_left.begin(), rows_left.end(), [](long long left) { return left > 0; }));
     const auto last = std::find_if(rows_left.rbegin(), rows_left.rend(), [](long long left) { return left > 0; });
-    if (filled != static_cast<std::size_t>(rows_left.rend() - last)) return row_name + " ma lukę między komórkami.";
+    if (filled != static_cast<std::size_t>(rows_left.rend() - last))
+      return "ma w wierszu " + row + " lukę między komórkami";
     if (width && filled != *width) {
-      return row_name + " ma " + std::to_string(filled) + " kolumn, a wiersze wyżej " + std::to_string(*width) + ".";
+      return "ma w wierszu " + row + " kolumn " + std::to_string(filled) + ", a w wierszach wyżej " +
+             std::to_string(*width);
     }
     width = filled;
     for (auto& left : rows_left) left = left > 0 ? left - 1 : 0;
   }
   if (std::any_of(rows_left.begin(), rows_left.end(), [](long long left) { return left > 0; })) {
-    return "komórka sięga (RowSpan) poniżej ostatniego wiersza.";
+    return "ma komórkę, która sięga (RowSpan) poniżej ostatniego wiersza";
   }
   return std::nullopt;
 }
@@ -120,28 +150,46 @@ std::optional<std::string> headers_fault(const Elements& elements, const std::ve
   for (const auto cell : cells) {
     for (const auto& header : elements[cell].cell.headers) {
       if (!ids.contains(header)) {
-        return "komórka " + elements[cell].type + on_page(elements[cell]) + " wskazuje jako nagłówek (Headers) " +
-               quoted(display_text(header)) + ", a żadna jej komórka nie ma takiego identyfikatora.";
+        return "ma komórkę " + elements[cell].type + on_page(elements[cell]) +
+               ", która wskazuje jako nagłówek (Headers) " + quoted(display_text(header)) +
+               ", a żadna komórka nie ma takiego identyfikatora";
       }
     }
   }
   return std::nullopt;
 }
 
-std::optional<std::string> table_fault(const Elements& elements, std::size_t table) {
+std::optional<Problem> table_fault(const Elements& elements, std::size_t table) {
   const auto& children = elements[table].children;
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (elements[children[i]].type == "Caption" && i != 0 && i + 1 != children.size()) {
-      return "podpis (Caption) stoi w jej środku, a może stać tylko na początku albo na końcu.";
+      return Problem{
+          "ma podpis (Caption) w środku, a może on stać tylko na początku albo na końcu, więc czytnik "
+          "ekranu może go nie połączyć z tabelą.",
+          kBuildAdvice};
     }
   }
-  if (children_of_type(elements, table, "THead") > 1) return "ma więcej niż jeden nagłówek THead.";
-  if (children_of_type(elements, table, "TFoot") > 1) return "ma więcej niż jedną stopkę TFoot.";
+  const auto sections = "Zostaw w tabeli najwyżej jeden nagłówek THead i jedną stopkę TFoot.";
+  if (children_of_type(elements, table, "THead") > 1) {
+    return Problem{"ma więcej niż jeden nagłówek THead, więc czytnik ekranu nie wie, które wiersze są nagłówkiem.",
+                   sections};
+  }
+  if (children_of_type(elements, table, "TFoot") > 1) {
+    return Problem{"ma więcej niż jedną stopkę TFoot, więc czytnik ekranu nie wie, które wiersze są stopką.", sections};
+  }
   const auto rows = rows_of(elements, table);
-  if (rows.empty()) return "nie ma wierszy (TR).";
-  if (auto fault = layout_fault(elements, rows)) return fault;
+  if (rows.empty()) {
+    return Problem{"nie ma wierszy (TR), więc czytnik ekranu nie odczyta jej jako tabeli.", kBuildAdvice};
+  }
+  if (auto fault = layout_fault(elements, rows)) {
+    return Problem{*fault + ", więc czytnik ekranu przypisze wartości do złych kolumn.",
+                   "Popraw rozpięcia komórek (RowSpan, ColSpan) tak, by każdy wiersz wypełniał tyle samo kolumn."};
+  }
   const auto cells = cells_of(elements, rows);
-  if (auto fault = headers_fault(elements, cells)) return fault;
+  if (auto fault = headers_fault(elements, cells)) {
+    return Problem{*fault + ", więc czytnik ekranu nie przeczyta nagłówka tej wartości.",
+                   "Popraw atrybut Headers tak, by wskazywał identyfikatory (ID) komórek nagłówkowych."};
+  }
   const auto count = [&](std::string_view type, auto&& test) {
     return std::count_if(cells.begin(), cells.end(),
                          [&](std::size_t index) { return elements[index].type == type && test(elements[index]); });
@@ -149,9 +197,10 @@ std::optional<std::string> table_fault(const Elements& elements, std::size_t tab
   const bool headers_named = count("TD", [](const StructureElement& cell) { return !cell.cell.has_headers; }) == 0;
   const auto unscoped = count("TH", [](const StructureElement& cell) { return !cell.cell.has_scope; });
   if (unscoped > 0 && !headers_named) {
-    return std::string(
-        "komórki nagłówkowe nie mają atrybutu Scope, a komórki danych nie wskazują nagłówków "
-        "(Headers), więc czytnik ekranu nie powie, do której kolumny należy wartość.");
+    return Problem{
+        "ma komórki nagłówkowe bez zakresu (Scope), a komórki danych nie wskazują nagłówków (Headers), "
+        "więc czytnik ekranu nie powie, do której kolumny należy wartość.",
+        "Daj komórkom nagłówkowym (TH) atrybut Scope albo komórkom danych (TD) atrybut Headers."};
   }
   return std::nullopt;
 }
@@ -160,26 +209,44 @@ std::optional<std::string> table_fault(const Elements& elements, std::size_t tab
 
 CheckItem check_tables(const CheckInput& input) {
   const auto& elements = input.facts.elements;
-  for (std::size_t index = 0; index < elements.size(); ++index) {
-    if (auto fault = placement_fault(elements, index)) return failed("tables", *fault);
-  }
   const auto tables = elements_of_type(elements, "Table");
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    if (auto fault = table_fault(elements, tables[i])) {
-      return failed("tables", "Tabela nr " + std::to_string(i + 1) + on_page(elements[tables[i]]) + ": " + *fault);
+  std::vector<BlockAt> blocks;
+  if (input.project) blocks = blocks_of_type(*input.project, "table");
+  // The block of the table at `place` among the file's tables, or of the
+  // project's only table when the place is not known.
+  const auto blocks_of = [&](std::optional<std::size_t> table) {
+    const auto place = table ? std::find(tables.begin(), tables.end(), *table) - tables.begin() : 0;
+    return block_at_place(positions_of(blocks), static_cast<std::size_t>(place), table ? tables.size() : 0);
+  };
+  for (std::size_t index = 0; index < elements.size(); ++index) {
+    if (auto problem = placement_fault(elements, index)) {
+      return failed("tables", {problem->message, maker(input), problem->advice, blocks_of(table_of(elements, index))});
     }
   }
-  if (input.project) {
-    const auto blocks = blocks_of_type(*input.project, "table");
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-      const auto& [position, block] = blocks[i];
-      if (i >= tables.size()) {
-        return failed("tables", "Tabeli " + quoted(block->caption) + " nie ma w pliku jako elementu Table.", position);
-      }
-      if (!is_blank(block->caption) && children_of_type(elements, tables[i], "Caption") == 0) {
-        return failed("tables", "Podpis tabeli " + quoted(block->caption) + " nie jest w pliku elementem Caption.",
-                      position);
-      }
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (auto problem = table_fault(elements, tables[i])) {
+      return failed("tables",
+                    {"Tabela nr " + std::to_string(i + 1) + on_page(elements[tables[i]]) + " " + problem->message,
+                     maker(input), problem->advice, blocks_of(tables[i])});
+    }
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const auto& [position, block] = blocks[i];
+    if (i >= tables.size()) {
+      return failed("tables",
+                    {"Tabela " + quoted(block->caption) +
+                         " nie jest w pliku tabelą (Table), więc czytnik ekranu przeczyta ją jak zwykły tekst.",
+                     Mender::Renderer,
+                     "Program tworzący PDF musi oznaczyć tabelę jako Table.",
+                     {position}});
+    }
+    if (!is_blank(block->caption) && children_of_type(elements, tables[i], "Caption") == 0) {
+      return failed("tables", {"Podpis tabeli " + quoted(block->caption) +
+                                   " nie jest w pliku jej podpisem (Caption), więc czytnik ekranu nie powie, czego "
+                                   "tabela dotyczy.",
+                               Mender::Renderer,
+                               "Program tworzący PDF musi oznaczyć podpis tabeli jako Caption.",
+                               {position}});
     }
   }
   return passed("tables", "Tabele mają poprawną budowę i opisane nagłówki (liczba: " + std::to_string(tables.size()) +

@@ -79,11 +79,13 @@ export function manyKids(count, direct = false) {
   return pdf;
 }
 
-// A parent tree of `entries` more entries, all for one element.
-export function bigParentTree(entries) {
+// A parent tree of `entries` more entries, all for one element: in one list,
+// or split among kids of their own with `perKid` entries each.
+export function bigParentTree(entries, perKid = 0) {
   const pdf = soundFile();
   const element = pdf.element(pdf.document, "Span");
   pdf.extraParents = Array.from({ length: entries }, (_, i) => [1000 + i, element]);
+  if (perKid > 0) pdf.parentTreeKidSize = perKid;
   return pdf;
 }
 

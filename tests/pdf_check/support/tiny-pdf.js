@@ -184,6 +184,7 @@ export class TinyPdf {
     for (const [key, element] of this.extraParents ?? [])
       this.value(this.parentTree)["/Nums"].push(key, element);
     if (this.parentTreeKids) this.splitParentTree(this.parentTreeKids);
+    if (this.parentTreeKidSize) this.groupParentTree(this.parentTreeKidSize);
     this.writeFont();
     const objects = Object.fromEntries([...this.objects].map(([ref, object]) => [`obj:${ref}`, object]));
     objects.trailer = { value: { "/Root": this.catalog, "/Size": this.nextId } };
@@ -197,8 +198,9 @@ export class TinyPdf {
   }
 
   // The parent tree as a root with one kid per entry: with "direct", the
-  // root and its kids are direct dictionaries inside the structure tree root;
-  // with "indirect", each is an object of its own.
+  // root and its kids are direct dictionaries inside the structure tree root
+  // ("unlimited": kids without their limits); with "indirect", each is an
+  // object of its own.
   splitParentTree(kind) {
     const tree = this.value(this.parentTree);
     const nums = tree["/Nums"];
@@ -206,11 +208,25 @@ export class TinyPdf {
     tree["/Kids"] = [];
     for (let at = 0; at < nums.length; at += 2) {
       const kid = { "/Limits": [nums[at], nums[at]], "/Nums": [nums[at], nums[at + 1]] };
-      tree["/Kids"].push(kind === "direct" ? kid : this.add(kid));
+      if (kind === "unlimited") delete kid["/Limits"];
+      tree["/Kids"].push(kind === "indirect" ? this.add(kid) : kid);
     }
-    if (kind === "direct") {
+    if (kind !== "indirect") {
       this.value(this.treeRoot)["/ParentTree"] = tree;
       this.objects.delete(this.parentTree);
+    }
+  }
+
+  // The parent tree as a root whose kids are objects of their own, each with
+  // `size` entries and its limits.
+  groupParentTree(size) {
+    const tree = this.value(this.parentTree);
+    const nums = tree["/Nums"];
+    delete tree["/Nums"];
+    tree["/Kids"] = [];
+    for (let at = 0; at < nums.length; at += 2 * size) {
+      const part = nums.slice(at, at + 2 * size);
+      tree["/Kids"].push(this.add({ "/Limits": [part[0], part[part.length - 2]], "/Nums": part }));
     }
   }
 
