@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "records/project_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,9 +2,15 @@
 // project; every change is written into it in place, then the validation area and
 // the preview are regenerated from the whole project. Nothing is cached.
 
+import { createAdvisoryList } from "./advisory-list.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
+import { createHistory } from "./history.js";
 import { generateHtmlDocument } from "./html-generator.js";
-import { reviewProject, validateProject } from "./validator.js";
+import { createButton, createElement } from "./page-elements.js";
+import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
+import { createRecoveryCopy } from "./recovery-copy.js";
+import { createShortcutHandlers } from "./shortcuts.js";
+import { validateProject } from "./validator.js";
 import {
   browseImageFile,
   discardRecoveryCopy,
@@ -33,13 +39,30 @@ const elements = {
   undoButton: document.getElementById("undo-button"),
   redoButton: document.getElementById("redo-button"),
   unsavedMark: document.getElementById("unsaved-mark"),
-  recoveryNotice: document.getElementById("recovery-notice"),
-  recoveryNoticeText: document.getElementById("recovery-notice-text"),
-  recoveryChoice: document.getElementById("recovery-choice"),
   pdfCheck: document.getElementById("pdf-check"),
 };
 
 let project = createDefaultProject();
+const changeHistory = createHistory({ onChange: historyChanged });
+const recoveryCopy = createRecoveryCopy({
+  host: { store: storeRecoveryCopy, read: readRecoveryCopy, discard: discardRecoveryCopy },
+  notice: {
+    box: document.getElementById("recovery-notice"),
+    text: document.getElementById("recovery-notice-text"),
+    choice: document.getElementById("recovery-choice"),
+  },
+  currentProject: () => project,
+  hasUnsavedChanges: changeHistory.hasUnsavedChanges,
+  describeFailure,
+});
+const advisoryList = createAdvisoryList({
+  section: document.getElementById("advisory-section"),
+  list: document.getElementById("advisory-list"),
+  blocksList: elements.blocksList,
+  fallbackFocus: elements.validationSummary,
+  currentProject: () => project,
+  controlId,
+});
 
 // Loaded projects may carry type keys the editor has no label or form for; such
 // blocks are kept as they are (a re-save must lose nothing) and titled by their key.
@@ -173,99 +196,6 @@ function issueList(issues) {
 }
 
 // ---------------------------------------------------------------------------
-// Advisories: content that passes every rule and still fails its readers. They
-// stand beside the validation area, never inside it, and never block export.
-
-const advisorySection = document.getElementById("advisory-section");
-const advisoryList = document.getElementById("advisory-list");
-
-// Set aside with "Pomiń" for as long as the window is open, and never saved: an
-// advisory stays away for its block and field while the field holds the text it
-// was set aside on.
-const dismissedAdvisories = new Set();
-
-// Most keystrokes change no advisory: the list is then left as it stands, which
-// spares a long project the rebuilding of its items (and keeps a focused button).
-let shownAdvisories = "[]";
-
-function renderAdvisories() {
-  const shown = reviewProject(project)
-    .map((advisory) => ({ advisory, key: advisoryKey(advisory) }))
-    .filter(({ key }) => !dismissedAdvisories.has(key));
-  const summary = JSON.stringify(shown);
-  if (summary === shownAdvisories) {
-    return;
-  }
-  shownAdvisories = summary;
-  advisorySection.hidden = shown.length === 0;
-  advisoryList.replaceChildren(
-    ...shown.map(({ advisory, key }, index) => advisoryItem(advisory, key, index)),
-  );
-}
-
-function advisoryKey(advisory) {
-  const owner = advisory.position === 0 ? project.metadata : project.blocks[advisory.position - 1];
-  const ownerId = advisory.position === 0 ? "metadata" : owner.id;
-  const text = advisory.field.split(".").reduce((record, name) => record?.[name], owner);
-  return JSON.stringify([advisory.id, ownerId, advisory.field, text ?? null]);
-}
-
-function advisoryItem(advisory, key, index) {
-  const message = createElement("p", "advisory-message");
-  message.id = `advisory-${index}`;
-  message.textContent = advisory.message;
-  const hint = createElement("p", "helper-text");
-  hint.textContent = advisory.hint;
-  const goToField = createButton("Przejdź do pola", "small-button");
-  goToField.addEventListener("click", () => advisoryControl(advisory)?.focus());
-  const dismiss = createButton("Pomiń", "small-button");
-  dismiss.addEventListener("click", () => dismissAdvisory(key, index));
-  const actions = createElement("div", "advisory-actions");
-  for (const button of [goToField, dismiss]) {
-    // Many items share the two button texts; the message tells them apart.
-    button.setAttribute("aria-describedby", message.id);
-    actions.append(button);
-  }
-  const item = document.createElement("li");
-  item.append(message, hint, actions);
-  return item;
-}
-
-// The metadata input, or the control inside the block's own card (looked up in
-// the card, as loaded projects may repeat a block id).
-function advisoryControl(advisory) {
-  if (advisory.position === 0) {
-    return document.getElementById(`document-${advisory.field}`);
-  }
-  const card = elements.blocksList.children[advisory.position - 1];
-  const id = controlId(project.blocks[advisory.position - 1], fieldControlSuffix(advisory.field));
-  return card?.querySelector(`#${CSS.escape(id)}`) ?? null;
-}
-
-// "alt" → "-alt", "noteText" → "-note-text", "columns.0" → "-column-0",
-// "rows.1.2" → "-row-1-cell-2": the suffixes of the block forms' control ids.
-function fieldControlSuffix(field) {
-  const [name, ...positions] = field.split(".");
-  if (name === "rows") {
-    return `-row-${positions[0]}-cell-${positions[1]}`;
-  }
-  if (name === "columns") {
-    return `-column-${positions[0]}`;
-  }
-  return `-${name.replace(/[A-Z]/g, (capital) => `-${capital.toLowerCase()}`)}`;
-}
-
-// The focus stays in the list, on the advisory that took this one's place, or
-// on the validation area once none is left.
-function dismissAdvisory(key, index) {
-  dismissedAdvisories.add(key);
-  renderAdvisories();
-  const items = advisoryList.children;
-  const next = items[Math.min(index, items.length - 1)];
-  (next?.querySelector("button") ?? elements.validationSummary).focus();
-}
-
-// ---------------------------------------------------------------------------
 // Preview: the source text and the rendered frame
 
 // Nothing here reads or sets the source area's own scroll position: Chromium and
@@ -341,7 +271,7 @@ function readFrameScroll() {
 function refreshDerivedViews(announce = true) {
   syncMetadataFromForm();
   renderValidation();
-  renderAdvisories();
+  advisoryList.render();
   updatePreview();
   if (announce) {
     announceBlockCount();
@@ -354,7 +284,7 @@ function syncAndRender(announce = true) {
   syncMetadataFromForm();
   renderBlocks();
   renderValidation();
-  renderAdvisories();
+  advisoryList.render();
   updatePreview();
   if (announce) {
     announceBlockCount();
@@ -368,7 +298,7 @@ function addBlock(type) {
   const block = createBlock(type);
   const index = project.blocks.length;
   project.blocks.push(block);
-  recordStep({ kind: "insert", index, block: structuredClone(block) });
+  changeHistory.recordStep({ kind: "insert", index, block: structuredClone(block) });
   syncAndRender();
   focusFirstFieldOfCard(index);
   setStatus(`Dodano blok: ${blockLabel(block)}.`);
@@ -379,7 +309,7 @@ function removeBlock(index) {
   if (!removed) {
     return;
   }
-  recordStep({ kind: "remove", index, block: structuredClone(removed) });
+  changeHistory.recordStep({ kind: "remove", index, block: structuredClone(removed) });
   syncAndRender();
   focusAfterRemoval(index);
   setStatus(`Usunięto blok: ${blockLabel(removed)}.`);
@@ -392,7 +322,7 @@ function moveBlock(index, step, action) {
     return;
   }
   swapBlocks(index, target);
-  recordStep({ kind: "swap", index, target });
+  changeHistory.recordStep({ kind: "swap", index, target });
   syncAndRender();
   focusMoveButton(target, action);
   setStatus("Zmieniono kolejność bloków.");
@@ -424,11 +354,11 @@ function handleBlockListClick(event) {
 // The five operations
 
 function startNewProject() {
-  const replacedUnsavedWork = hasUnsavedChanges();
+  const replacedUnsavedWork = changeHistory.hasUnsavedChanges();
   replaceProject(createDefaultProject());
-  markSaved(topStepId());
+  markSaved(changeHistory.topStepId());
   if (!replacedUnsavedWork) {
-    dropRecoveryCopy();
+    recoveryCopy.drop();
   }
   focusFirstMetadataField();
   setStatus("Utworzono nowy projekt.");
@@ -442,13 +372,13 @@ async function saveProject() {
   syncMetadataFromForm();
   // The file holds the project as it stands now; typing during the dialog
   // must start a step of its own, which stays unsaved.
-  const savedStepId = sealTopStep();
+  const savedStepId = changeHistory.sealTopStep();
   try {
     const response = await saveProjectJson(project);
     if (String(response?.message).startsWith(savedProjectMessagePrefix)) {
       markSaved(savedStepId);
-      if (!hasUnsavedChanges()) {
-        dropRecoveryCopy();
+      if (!changeHistory.hasUnsavedChanges()) {
+        recoveryCopy.drop();
       }
     }
     setStatus(response.message);
@@ -465,8 +395,8 @@ async function loadProject() {
       return;
     }
     const removedCount = replaceWithLoadedProject(loaded);
-    markSaved(topStepId());
-    dropRecoveryCopy();
+    markSaved(changeHistory.topStepId());
+    recoveryCopy.drop();
     focusFirstMetadataField();
     setStatus(loadedStatus(removedCount));
   } catch (failure) {
@@ -497,7 +427,7 @@ function replaceProject(replacement) {
   syncMetadataFromForm();
   const before = JSON.stringify(project);
   project = replacement;
-  recordStep({ kind: "replace", before, after: JSON.stringify(project) });
+  changeHistory.recordStep({ kind: "replace", before, after: JSON.stringify(project) });
   fillMetadataForm();
   syncAndRender();
 }
@@ -556,107 +486,6 @@ async function fetchPrintStylesheet() {
 // ---------------------------------------------------------------------------
 // The check of the exported PDF
 
-// The "Kontrola PDF" section of the operations panel: what the check of the PDF
-// just exported found, as the host reported it beside the export's message.
-// Failed checks come first, then those a person must look at, then the passed
-// ones folded away. An item about a block offers a way to that block's card.
-
-const checkLabels = Object.freeze({
-  file: "Plik",
-  tagged: "Znaczniki",
-  "pdfua-id": "Deklaracja PDF/UA",
-  title: "Tytuł",
-  "display-title": "Wyświetlanie tytułu",
-  language: "Język",
-  headings: "Nagłówki",
-  figures: "Obrazy",
-  tables: "Tabele",
-  lists: "Listy",
-  links: "Łącza",
-  notes: "Przypisy",
-  fonts: "Czcionki",
-  "tab-order": "Kolejność tabulacji",
-  "untagged-content": "Treść poza strukturą",
-  text: "Tekst",
-  "reading-order": "Kolejność czytania",
-  "alt-quality": "Teksty alternatywne",
-});
-
-function checkLabel(id) {
-  return Object.hasOwn(checkLabels, id) ? checkLabels[id] : id;
-}
-
-function pdfCheckSummaryText({ passed, failed, manual }) {
-  return `Zaliczone: ${passed}. Niezaliczone: ${failed}. Do sprawdzenia ręcznie: ${manual}.`;
-}
-
-// One list item; `goToBlock(position)` is called by its button.
-function checkItem(check, goToBlock) {
-  const item = document.createElement("li");
-  item.className = "pdf-check-item";
-  const text = document.createElement("span");
-  text.textContent = `${checkLabel(check.id)}: ${check.message}`;
-  item.append(text);
-  if (Number.isInteger(check.block)) {
-    const button = document.createElement("button");
-    button.type = "button";
-    button.className = "small-button";
-    button.textContent = `Przejdź do bloku ${check.block}`;
-    button.addEventListener("click", () => goToBlock(check.block));
-    item.append(" ", button);
-  }
-  return item;
-}
-
-function checkGroup(heading, checks, goToBlock) {
-  const group = document.createElement("div");
-  group.className = "pdf-check-group";
-  const title = document.createElement("h4");
-  title.textContent = heading;
-  const list = document.createElement("ul");
-  list.append(...checks.map((check) => checkItem(check, goToBlock)));
-  group.append(title, list);
-  return group;
-}
-
-function passedGroup(checks, goToBlock) {
-  const details = document.createElement("details");
-  details.className = "pdf-check-group";
-  const summary = document.createElement("summary");
-  summary.textContent = `Zaliczone (${checks.length})`;
-  const list = document.createElement("ul");
-  list.append(...checks.map((check) => checkItem(check, goToBlock)));
-  details.append(summary, list);
-  return details;
-}
-
-// Shows `report` ({ checks, summary }) in `section` and announces its summary
-// once through the section's polite live region.
-function showPdfCheckReport(section, report, goToBlock) {
-  const withResult = (result) => report.checks.filter((check) => check.result === result);
-  const groups = [];
-  if (withResult("failed").length > 0)
-    groups.push(checkGroup("Niezaliczone", withResult("failed"), goToBlock));
-  if (withResult("manual").length > 0) {
-    groups.push(checkGroup("Do sprawdzenia ręcznie", withResult("manual"), goToBlock));
-  }
-  if (withResult("passed").length > 0) groups.push(passedGroup(withResult("passed"), goToBlock));
-
-  const summaryText = pdfCheckSummaryText(report.summary);
-  section.querySelector(".pdf-check-summary").textContent = summaryText;
-  section.querySelector(".pdf-check-groups").replaceChildren(...groups);
-  section.hidden = false;
-  section.querySelector(".pdf-check-announcement").textContent = `Kontrola PDF. ${summaryText}`;
-}
-
-// Takes the last report away, so that the next one is announced anew.
-function clearPdfCheckReport(section) {
-  section.hidden = true;
-  section.querySelector(".pdf-check-announcement").textContent = "";
-  section.querySelector(".pdf-check-summary").textContent = "";
-  section.querySelector(".pdf-check-groups").replaceChildren();
-}
-
 // Positions in the report count the blocks of the exported project, which the
 // user may have changed since; the card is found by the block's id.
 function showExportCheck(report, exported) {
@@ -706,14 +535,6 @@ const headingLevelOptions = [
 
 // ---------------------------------------------------------------------------
 // Block forms: small builders
-
-function createElement(tagName, className) {
-  const element = document.createElement(tagName);
-  if (className) {
-    element.className = className;
-  }
-  return element;
-}
 
 function boundLabel(labelText, control) {
   const label = document.createElement("label");
@@ -773,13 +594,6 @@ function createSelect(id, value, options) {
   return select;
 }
 
-function createButton(text, className) {
-  const button = createElement("button", className);
-  button.type = "button";
-  button.textContent = text;
-  return button;
-}
-
 function controlId(block, suffix) {
   return `block-${block.id}${suffix}`;
 }
@@ -797,7 +611,7 @@ function writeOnInput(control, index, path, toValue = (text) => text) {
   control.addEventListener("input", () => {
     changeField({ index, path, value: toValue(control.value), control, typing: true });
     refreshDerivedViews(false);
-    noteTypingHandled();
+    changeHistory.noteTypingHandled();
   });
 }
 
@@ -1044,7 +858,7 @@ function changeTableStructure(index, action) {
   const before = tableStructure(table);
   action.apply(table);
   project.blocks[index] = table;
-  recordStep({ kind: "table", index, before, after: tableStructure(table) });
+  changeHistory.recordStep({ kind: "table", index, before, after: tableStructure(table) });
   syncAndRender();
   setStatus(action.status);
 }
@@ -1108,79 +922,11 @@ const blockHelpers = {
 };
 
 // ---------------------------------------------------------------------------
-// Change history
-//
-// Every change of the project is one step that keeps the values before and
-// after it, addressed by the block's position. Steps are undone and redone
-// strictly in order, so a step always finds the project exactly as it left it
-// and positions stay true. No step shares a changeable record with the project.
-
-const historyStepLimit = 250;
-// Consecutive input into one field is one step until the typing pauses this long.
-const typingPauseMs = 1000;
-// Whole projects kept by "Nowy projekt" and loads can be large: past this many
-// characters the oldest steps go, even below the step limit.
-const historySnapshotBudget = 16_000_000;
-
-const history = {
-  done: [],
-  undone: [],
-  lastStepId: 0,
-  // The step that the oldest kept step followed, once older ones were dropped.
-  floorStepId: 0,
-  // The step after which the project was last created, loaded or saved.
-  savedStepId: 0,
-  snapshotChars: 0,
-};
-
-function topStepId() {
-  return history.done.at(-1)?.id ?? history.floorStepId;
-}
-
-function hasUnsavedChanges() {
-  return topStepId() !== history.savedStepId;
-}
+// Change history: the editor applies the steps that the history keeps.
 
 function markSaved(stepId) {
-  history.savedStepId = stepId;
+  changeHistory.markSaved(stepId);
   showHistoryState();
-}
-
-// No later typing joins the step now on top. Returns its id.
-function sealTopStep() {
-  const top = history.done.at(-1);
-  if (top) {
-    top.sealed = true;
-  }
-  return topStepId();
-}
-
-function snapshotChars(step) {
-  return step.kind === "replace" ? step.before.length + step.after.length : 0;
-}
-
-function recordStep(step) {
-  history.lastStepId += 1;
-  history.done.push({ ...step, id: history.lastStepId });
-  history.snapshotChars += snapshotChars(step);
-  for (const dropped of history.undone) {
-    history.snapshotChars -= snapshotChars(dropped);
-  }
-  history.undone = [];
-  trimHistory();
-  historyChanged();
-}
-
-function trimHistory() {
-  const { done } = history;
-  while (
-    done.length > 1 &&
-    (done.length > historyStepLimit || history.snapshotChars > historySnapshotBudget)
-  ) {
-    const dropped = done.shift();
-    history.floorStepId = dropped.id;
-    history.snapshotChars -= snapshotChars(dropped);
-  }
 }
 
 // Index null addresses the metadata, any other the block at that position.
@@ -1201,42 +947,15 @@ function changeField({ index, path, value, control, typing = false, announce = f
   const owner = fieldOwner(index);
   const before = readPath(owner, path);
   writePath(owner, path, value);
-  noteFieldChange({ index, path, before, after: value, controlId: control?.id ?? null, typing, announce });
-}
-
-function noteFieldChange(change) {
-  if (Object.is(change.before, change.after)) {
-    return;
-  }
-  const now = performance.now();
-  const top = history.done.at(-1);
-  if (change.typing && top && continuesTyping(top, change, now)) {
-    top.after = change.after;
-    top.at = now;
-    historyChanged();
-    return;
-  }
-  recordStep({ kind: "field", ...change, at: now });
-}
-
-// A pause is time in which the user typed nothing, not time the page spent on
-// the last keystroke: the step's clock restarts when its handling ends.
-function noteTypingHandled() {
-  const top = history.done.at(-1);
-  if (top?.typing) {
-    top.at = performance.now();
-  }
-}
-
-function continuesTyping(step, change, now) {
-  return (
-    step.kind === "field" &&
-    step.typing &&
-    !step.sealed &&
-    step.index === change.index &&
-    step.controlId === change.controlId &&
-    now - step.at < typingPauseMs
-  );
+  changeHistory.noteFieldChange({
+    index,
+    path,
+    before,
+    after: value,
+    controlId: control?.id ?? null,
+    typing,
+    announce,
+  });
 }
 
 // The metadata form is read back whole on every input; the step keeps the one
@@ -1245,7 +964,7 @@ function handleMetadataInput(event) {
   const { name, id, type } = event.target;
   const before = project.metadata[name];
   refreshDerivedViews(false);
-  noteFieldChange({
+  changeHistory.noteFieldChange({
     index: null,
     path: [name],
     before,
@@ -1254,25 +973,23 @@ function handleMetadataInput(event) {
     typing: type === "text",
     announce: false,
   });
-  noteTypingHandled();
+  changeHistory.noteTypingHandled();
 }
 
 function undoChange() {
-  stepThroughHistory(history.done, history.undone, "undo", "Cofnięto zmianę.");
+  applyHistoryStep(changeHistory.takeUndoStep(), "undo", "Cofnięto zmianę.");
 }
 
 function redoChange() {
-  stepThroughHistory(history.undone, history.done, "redo", "Ponowiono zmianę.");
+  applyHistoryStep(changeHistory.takeRedoStep(), "redo", "Ponowiono zmianę.");
 }
 
-function stepThroughHistory(from, to, direction, status) {
-  const step = from.pop();
+function applyHistoryStep(step, direction, status) {
   if (!step) {
     return;
   }
-  to.push(step);
   const changedElement = stepAppliers[step.kind](step, direction);
-  sealTopStep();
+  changeHistory.sealTopStep();
   historyChanged();
   focusInView(changedElement);
   setStatus(status);
@@ -1353,13 +1070,13 @@ function putBackBlock(step, focusOf) {
 
 function historyChanged() {
   showHistoryState();
-  scheduleRecoveryCopy();
+  recoveryCopy.schedule();
 }
 
 function showHistoryState() {
-  elements.undoButton.disabled = history.done.length === 0;
-  elements.redoButton.disabled = history.undone.length === 0;
-  const mark = hasUnsavedChanges() ? "Niezapisane zmiany" : "";
+  elements.undoButton.disabled = !changeHistory.canUndo();
+  elements.redoButton.disabled = !changeHistory.canRedo();
+  const mark = changeHistory.hasUnsavedChanges() ? "Niezapisane zmiany" : "";
   if (elements.unsavedMark.textContent !== mark) {
     elements.unsavedMark.textContent = mark;
   }
@@ -1431,8 +1148,7 @@ function focusFirstMetadataField() {
 }
 
 // ---------------------------------------------------------------------------
-// Keyboard shortcuts, as desktop applications have them. None fires while an
-// operation waits for the host: its dialog may be open, or the host busy.
+// Operations that wait for the host. No shortcut fires while one runs.
 
 let operationsRunning = 0;
 
@@ -1445,152 +1161,26 @@ async function runOperation(operation) {
   }
 }
 
-const shortcuts = [
-  { key: "z", shift: false, run: undoChange, repeats: true },
-  { key: "z", shift: true, run: redoChange, repeats: true },
-  { key: "y", shift: false, run: redoChange, repeats: true },
-  { key: "n", shift: false, run: startNewProject },
-  { key: "o", shift: false, run: () => runOperation(loadProject) },
-  { key: "s", shift: false, run: () => runOperation(saveProject) },
-  { key: "s", shift: true, run: () => runOperation(saveHtmlDocument) },
-  { key: "e", shift: false, run: () => runOperation(exportPdfDocument) },
-];
-
-// In the capture phase, before a text field acts on the keys itself: the
-// project's history replaces the field's own, so the two never disagree.
-function handleShortcut(event) {
-  if (!event.ctrlKey || event.altKey || event.metaKey) {
-    return;
-  }
-  const key = String(event.key).toLowerCase();
-  const shortcut = shortcuts.find((candidate) => candidate.key === key && candidate.shift === event.shiftKey);
-  if (!shortcut) {
-    return;
-  }
-  event.preventDefault();
-  if (operationsRunning > 0 || (event.repeat && !shortcut.repeats)) {
-    return;
-  }
-  shortcut.run();
-}
-
-// Undo and redo asked for by the engine's own menus take the same road.
-function handleHistoryInput(event) {
-  const run = { historyUndo: undoChange, historyRedo: redoChange }[event.inputType];
-  if (run) {
-    event.preventDefault();
-    if (operationsRunning === 0) {
-      run();
-    }
-  }
-}
+const shortcutHandlers = createShortcutHandlers(
+  {
+    undo: undoChange,
+    redo: redoChange,
+    newProject: startNewProject,
+    openProject: () => runOperation(loadProject),
+    saveProject: () => runOperation(saveProject),
+    saveHtml: () => runOperation(saveHtmlDocument),
+    exportPdf: () => runOperation(exportPdfDocument),
+  },
+  () => operationsRunning > 0,
+);
 
 // ---------------------------------------------------------------------------
-// Recovery copy: while the project holds unsaved work, the host keeps a copy of
-// it in the user's state directory. It is written off the keystroke's path:
-// a quarter second after the first change that no copy holds yet, and then at
-// most once a second while changes go on, so that a crash loses at most about
-// a second of typing and the host's disk writes stay few.
-
-const recoveryFirstWaitMs = 250;
-const recoveryIntervalMs = 1000;
-
-const recovery = {
-  timer: null,
-  lastWriteAt: -Infinity,
-  // While a found copy waits for the user's answer it is never overwritten.
-  offeredCopy: null,
-  // The host's calls for the copy run one after another, in the order made.
-  calls: Promise.resolve(),
-};
-
-function scheduleRecoveryCopy() {
-  if (!hasUnsavedChanges() || recovery.offeredCopy || recovery.timer !== null) {
-    return;
-  }
-  const wait = Math.max(recoveryFirstWaitMs, recovery.lastWriteAt + recoveryIntervalMs - Date.now());
-  recovery.timer = setTimeout(writeRecoveryCopy, wait);
-}
-
-function cancelScheduledRecoveryCopy() {
-  clearTimeout(recovery.timer);
-  recovery.timer = null;
-}
-
-function writeRecoveryCopy() {
-  cancelScheduledRecoveryCopy();
-  if (hasUnsavedChanges() && !recovery.offeredCopy) {
-    recovery.lastWriteAt = Date.now();
-    queueRecoveryCall(() => storeRecoveryCopy(project), "Nie udało się zapisać kopii odzyskiwania: ");
-  }
-}
-
-function dropRecoveryCopy() {
-  cancelScheduledRecoveryCopy();
-  if (!recovery.offeredCopy) {
-    queueRecoveryCall(discardRecoveryCopy, "Nie udało się usunąć kopii odzyskiwania: ");
-  }
-}
-
-function queueRecoveryCall(call, failurePrefix) {
-  recovery.calls = recovery.calls.then(call).then(
-    () => hideRecoveryFailure(),
-    (failure) => showRecoveryNotice(`${failurePrefix}${describeFailure(failure)}`, { isFailure: true }),
-  );
-}
-
-function showRecoveryNotice(text, { offersChoice = false, isFailure = false } = {}) {
-  elements.recoveryNoticeText.textContent = text;
-  elements.recoveryChoice.hidden = !offersChoice;
-  elements.recoveryNotice.hidden = false;
-  elements.recoveryNotice.dataset.failure = String(isFailure);
-}
-
-function hideRecoveryFailure() {
-  if (elements.recoveryNotice.dataset.failure === "true") {
-    elements.recoveryNotice.hidden = true;
-    elements.recoveryNotice.dataset.failure = "false";
-  }
-}
-
-// At start: a copy left by a run that ended with unsaved work is offered; one
-// that the host could not read has been set aside by it and is reported once.
-async function offerRecoveryCopy() {
-  let found;
-  try {
-    found = await readRecoveryCopy();
-  } catch (failure) {
-    showRecoveryNotice(`Nie udało się odczytać kopii odzyskiwania: ${describeFailure(failure)}`);
-    return;
-  }
-  if (found?.state === "found") {
-    recovery.offeredCopy = found;
-    showRecoveryNotice(`Znaleziono niezapisany projekt z ${formatLocalDateTime(found.savedAt)}.`, {
-      offersChoice: true,
-    });
-  } else if (found?.state === "damaged") {
-    showRecoveryNotice(`Kopia odzyskiwania była uszkodzona i została odłożona jako ${found.movedTo}.`);
-  }
-}
-
-function formatLocalDateTime(milliseconds) {
-  const date = new Date(milliseconds);
-  const twoDigits = (number) => String(number).padStart(2, "0");
-  const day = `${twoDigits(date.getDate())}.${twoDigits(date.getMonth() + 1)}.${date.getFullYear()}`;
-  return `${day} ${twoDigits(date.getHours())}:${twoDigits(date.getMinutes())}`;
-}
-
-function closeRecoveryOffer() {
-  const copy = recovery.offeredCopy;
-  recovery.offeredCopy = null;
-  elements.recoveryNotice.hidden = true;
-  return copy;
-}
+// Recovery copy: the offer of a copy found at start
 
 // Restoring is a load that leaves the project unsaved: the copy stays until
 // the work is saved.
 function restoreRecoveryCopy() {
-  const copy = closeRecoveryOffer();
+  const copy = recoveryCopy.takeOffer();
   if (!copy) {
     return;
   }
@@ -1600,21 +1190,11 @@ function restoreRecoveryCopy() {
 }
 
 function discardOfferedRecoveryCopy() {
-  if (!closeRecoveryOffer()) {
+  if (!recoveryCopy.discardOffer()) {
     return;
   }
-  queueRecoveryCall(discardRecoveryCopy, "Nie udało się usunąć kopii odzyskiwania: ");
-  // Work done while the offer stood gets its own copy now.
-  scheduleRecoveryCopy();
   focusFirstMetadataField();
   setStatus("Odrzucono niezapisany projekt.");
-}
-
-// The host asks once more as its window closes, and writes what it is given.
-function answerWindowClosing(event) {
-  if (hasUnsavedChanges() && !recovery.offeredCopy) {
-    event.detail.recoveryCopy = JSON.stringify({ project });
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1630,9 +1210,9 @@ function registerHandlers() {
   elements.previewFrame.addEventListener("pointerenter", trackFramePointer);
   elements.previewFrame.addEventListener("pointerleave", trackFramePointer);
   document.addEventListener("focusin", noteFrameScroll);
-  document.addEventListener("keydown", handleShortcut, true);
-  document.addEventListener("beforeinput", handleHistoryInput, true);
-  document.addEventListener("orvelle:window-closing", answerWindowClosing);
+  document.addEventListener("keydown", shortcutHandlers.handleShortcut, true);
+  document.addEventListener("beforeinput", shortcutHandlers.handleHistoryInput, true);
+  document.addEventListener("orvelle:window-closing", recoveryCopy.answerWindowClosing);
   const onClick = (id, handler) => document.getElementById(id).addEventListener("click", handler);
   onClick("new-project-button", startNewProject);
   onClick("save-project-button", () => runOperation(saveProject));
@@ -1649,4 +1229,4 @@ registerHandlers();
 fillMetadataForm();
 syncAndRender(false);
 showHistoryState();
-offerRecoveryCopy();
+recoveryCopy.offer();

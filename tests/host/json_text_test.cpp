@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "common/utf8.hpp"
 #include "json/json_writer.hpp"
-#include "json/utf8.hpp"
 
 namespace orvelle {
 namespace {

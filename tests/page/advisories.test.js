@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 
 import { createDefaultProject } from "../../src/js/default-project.js";
-import { reviewProject } from "../../src/js/validator.js";
+import { reviewProject } from "../../src/js/advisories.js";
 import { block, project, readFixture } from "./support/projects.js";
 
 function heading(text, level = 1) {

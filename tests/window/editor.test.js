@@ -4,7 +4,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { execFileSync } from "node:child_process";
-import { readFileSync, writeFileSync, mkdirSync, truncateSync } from "node:fs";
+import { readFileSync, readdirSync, writeFileSync, mkdirSync, truncateSync } from "node:fs";
 import { join } from "node:path";
 import { openEditor, buildDir, repoDir, scratchDir } from "./support/editor-window.js";
 import { dragFileOnto } from "./support/drag-file.js";
@@ -87,6 +87,35 @@ test("the ten page files are served byte for byte with their media types", async
       { status: served.status, type: served.type, sha256: sha256(Buffer.from(served.base64, "base64")) },
       { status: 200, type: mediaType, sha256: sha256(readFileSync(join(repoDir, "src", file))) },
       file,
+    );
+  }
+});
+
+test("the page's other modules are stored and served the same way", async () => {
+  const specified = [
+    "app.js",
+    "default-project.js",
+    "html-generator.js",
+    "validator.js",
+    "project-storage.js",
+  ];
+  const others = readdirSync(join(repoDir, "src", "js")).filter((name) => !specified.includes(name));
+  assert.ok(others.includes("history.js"), others.join(" "));
+  for (const name of others) {
+    const served = await editor.run(
+      `
+      const response = await fetch('./js/' + args[0]);
+      return { status: response.status, type: response.headers.get('content-type'), text: await response.text() };`,
+      name,
+    );
+    assert.deepEqual(
+      served,
+      {
+        status: 200,
+        type: "text/javascript; charset=utf-8",
+        text: readFileSync(join(repoDir, "src", "js", name), "utf8"),
+      },
+      name,
     );
   }
 });

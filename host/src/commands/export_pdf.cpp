@@ -3,7 +3,7 @@
 #include "commands/command_answers.hpp"
 #include "commands/export_check.hpp"
 #include "commands/fixed_texts.hpp"
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "system/file_access.hpp"
 #include "system/prince_discovery.hpp"
 #include "system/process_run.hpp"

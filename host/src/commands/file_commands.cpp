@@ -4,7 +4,7 @@
 
 #include "commands/command_answers.hpp"
 #include "commands/fixed_texts.hpp"
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "records/project_file.hpp"
 #include "system/file_access.hpp"
 

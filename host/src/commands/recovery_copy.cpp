@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "commands/command_answers.hpp"
+#include "common/utf8.hpp"
 #include "json/json_writer.hpp"
-#include "json/utf8.hpp"
 #include "records/project_file.hpp"
 #include "system/file_access.hpp"
 #include "system/state_directory.hpp"

@@ -1,7 +1,6 @@
 #include "gtk/local_images.hpp"
 
 #include <gio/gunixinputstream.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +10,7 @@
 #include <string>
 
 #include "commands/file_commands.hpp"
-#include "linux/regular_file.hpp"
+#include "system/file_access.hpp"
 
 namespace orvelle::gtk {
 namespace {
@@ -45,22 +44,16 @@ std::optional<std::string> sniffed_image_type(int fd) {
   return std::string(media_type);
 }
 
-std::string entity_tag(const struct stat& info) {
-  g_autofree gchar* tag = g_strdup_printf("\"%jx-%jx-%jx-%jx.%09ld\"", static_cast<uintmax_t>(info.st_dev),
-                                          static_cast<uintmax_t>(info.st_ino), static_cast<uintmax_t>(info.st_size),
-                                          static_cast<uintmax_t>(info.st_ctim.tv_sec), info.st_ctim.tv_nsec);
-  return tag;
-}
-
 // Runs on a worker thread: even a slow disk never holds up the window.
 std::optional<LocalImage> open_image(const std::string& path) {
-  auto file = open_regular_file(path, kLargestPreviewImage);
+  auto file = open_file_for_reading(path, kLargestPreviewImage);
   if (!file) return std::nullopt;
   auto media_type = sniffed_image_type(file->fd.get());
   if (!media_type) return std::nullopt;
   // The stream owns the descriptor from here on.
   StreamPtr stream(g_unix_input_stream_new(file->fd.release(), TRUE));
-  return LocalImage{std::move(stream), file->info.st_size, std::move(*media_type), entity_tag(file->info)};
+  return LocalImage{std::move(stream), static_cast<goffset>(file->size), std::move(*media_type),
+                    "\"" + file->version + "\""};
 }
 
 struct Lookup {

@@ -6,8 +6,8 @@
 
 #include <rapidjson/reader.h>
 
+#include "common/utf8.hpp"
 #include "json/out_of_range_numbers.hpp"
-#include "json/utf8.hpp"
 
 namespace orvelle::json {
 

@@ -5,14 +5,15 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
-#include "linux/file_descriptor.hpp"
 #include "linux/path_parts.hpp"
 #include "linux/regular_file.hpp"
 #include "linux/temporary_sibling.hpp"
+#include "system/file_descriptor.hpp"
 
 namespace orvelle {
 namespace {
@@ -137,6 +138,17 @@ Result<std::string> read_whole_file(const std::string& path) {
     if (got > 0) content.append(chunk, static_cast<std::size_t>(got));
     if (content.size() > kLargestReadableFile) return fail(std::generic_category().message(EFBIG));
   }
+}
+
+Result<OpenedFile> open_file_for_reading(const std::string& path, std::uint64_t largest_size) {
+  auto file = open_regular_file(path, static_cast<off_t>(largest_size));
+  if (!file) return fail(file.error());
+  const struct stat& info = file->info;
+  char version[96];
+  std::snprintf(version, sizeof version, "%jx-%jx-%jx-%jx.%09ld", static_cast<uintmax_t>(info.st_dev),
+                static_cast<uintmax_t>(info.st_ino), static_cast<uintmax_t>(info.st_size),
+                static_cast<uintmax_t>(info.st_ctim.tv_sec), info.st_ctim.tv_nsec);
+  return OpenedFile{std::move(file->fd), static_cast<std::uint64_t>(info.st_size), version};
 }
 
 Result<void> write_whole_file(const std::string& path, std::string_view bytes) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace orvelle {
 namespace {

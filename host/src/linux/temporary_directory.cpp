@@ -14,7 +14,7 @@
 
 #include <glib.h>
 
-#include "linux/file_descriptor.hpp"
+#include "system/file_descriptor.hpp"
 
 namespace orvelle {
 namespace {

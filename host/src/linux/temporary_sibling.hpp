@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/result.hpp"
-#include "linux/file_descriptor.hpp"
+#include "system/file_descriptor.hpp"
 
 namespace orvelle {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8.hpp"
 #include "json/json_writer.hpp"
-#include "json/utf8.hpp"
 #include "pdf_check/pdf_check.hpp"
 #include "pdf_check/report_json.hpp"
 #include "records/project_file.hpp"

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_check/language_tag.hpp"
 #include "pdf_check/project_expectations.hpp"
 #include "pdf_check/xmp_metadata.hpp"
@@ -13,8 +13,6 @@ namespace {
 XmpStatements xmp_of(const CheckInput& input) {
   return input.facts.xmp ? read_xmp_statements(*input.facts.xmp) : XmpStatements{};
 }
-
-std::string trimmed(std::string_view text) { return std::string(trim_unicode_white_space(display_text(text))); }
 
 bool same_language(std::string_view a, std::string_view b) {
   return a.size() == b.size() && g_ascii_strncasecmp(a.data(), b.data(), a.size()) == 0;

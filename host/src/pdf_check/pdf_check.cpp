@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_check/document_checks.hpp"
 #include "pdf_check/structure_checks.hpp"
 #include "pdf_check/text_check.hpp"

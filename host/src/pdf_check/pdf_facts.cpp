@@ -7,7 +7,7 @@
 
 #include <exception>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_check/content_scan.hpp"
 #include "pdf_check/font_facts.hpp"
 #include "pdf_check/structure_tree.hpp"

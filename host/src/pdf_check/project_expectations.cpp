@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace orvelle::pdf_check {
 namespace {
@@ -18,8 +18,6 @@ std::size_t item_count(const Block& block) {
 }
 
 }  // namespace
-
-bool is_blank(std::string_view text) { return trim_unicode_white_space(text).empty(); }
 
 std::vector<BlockAt> blocks_of_type(const Project& project, std::string_view type) {
   std::vector<BlockAt> found;

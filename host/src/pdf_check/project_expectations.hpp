@@ -29,8 +29,6 @@ struct ExpectedList {
   std::optional<std::size_t> position;  // nothing for the list of footnotes
 };
 
-bool is_blank(std::string_view text);
-
 // The blocks of one type, in document order.
 std::vector<BlockAt> blocks_of_type(const Project& project, std::string_view type);
 

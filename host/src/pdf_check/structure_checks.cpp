@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 #include "pdf_check/page_text.hpp"
 #include "pdf_check/project_expectations.hpp"
 
@@ -48,8 +48,6 @@ bool has_ancestor_of_type(const Elements& elements, std::size_t index, std::stri
   }
   return false;
 }
-
-std::string trimmed(std::string_view text) { return std::string(trim_unicode_white_space(display_text(text))); }
 
 std::string alternative_text(const StructureElement& element) {
   const auto alt = trimmed(element.alt);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "common/result.hpp"
+#include "system/file_descriptor.hpp"
 
 namespace orvelle {
 
@@ -20,6 +22,19 @@ inline constexpr std::size_t kLargestReadableFile = 256 * 1024 * 1024;
 // regular file (a directory, a FIFO, a device such as /dev/zero), and when it
 // holds more than kLargestReadableFile bytes. Never waits for a writer.
 Result<std::string> read_whole_file(const std::string& path);
+
+// A regular file opened for a reader that takes its descriptor over.
+struct OpenedFile {
+  FileDescriptor fd;  // at the start of the file
+  std::uint64_t size = 0;
+  // Changes whenever the file may have changed: its identity, size or change
+  // time. Letters, digits, '-' and '.' only.
+  std::string version;
+};
+
+// Opens the regular file at `path` for reading, refusing what read_whole_file
+// refuses, with `largest_size` bytes as the bound. Never waits for a writer.
+Result<OpenedFile> open_file_for_reading(const std::string& path, std::uint64_t largest_size);
 
 // Writes `bytes` as the whole file at `path`, creating it or truncating it.
 // Meant for files of our own, such as those in an export's temporary folder.

@@ -1,4 +1,4 @@
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -128,5 +128,9 @@ std::string_view trim_unicode_white_space(std::string_view text) {
   }
   return text.substr(begin, end - begin);
 }
+
+std::string trimmed(std::string_view bytes) { return std::string(trim_unicode_white_space(display_text(bytes))); }
+
+bool is_blank(std::string_view text) { return trim_unicode_white_space(text).empty(); }
 
 }  // namespace orvelle

@@ -17,4 +17,10 @@ std::string display_text(std::string_view bytes);
 // `text` (valid UTF-8) without Unicode white space at either end.
 std::string_view trim_unicode_white_space(std::string_view text);
 
+// The display text of `bytes` without Unicode white space at either end.
+std::string trimmed(std::string_view bytes);
+
+// True when `text` (valid UTF-8) holds nothing but Unicode white space.
+bool is_blank(std::string_view text);
+
 }  // namespace orvelle
