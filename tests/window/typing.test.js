@@ -61,7 +61,9 @@ for (const { name, projectFile } of cases) {
         editor.answerDialog(projectFile());
         assert.equal(await editor.clickForStatus("#load-project-button"), "Projekt został wczytany.");
       }
+      // The window of a test before may still be closing, over this one.
       const window = await editor.window();
+      xdotool("windowraise", window.id);
       xdotool("windowfocus", "--sync", window.id);
       await clickInto(editor, "#document-title");
       await editor.waitFor(`return document.activeElement.id === 'document-title';`);

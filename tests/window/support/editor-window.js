@@ -80,6 +80,8 @@ export async function openEditor({ env = {} } = {}) {
         selector,
       );
     },
+    // The process of this editor's app.
+    appProcess: () => appProcessOf(dialogDir),
     // This editor's window, never another app's that a test before left closing.
     window: () => findWindow("^Orvelle$", { pid: appProcessOf(dialogDir) }),
     // The screen position of the middle of the element, scrolled into view,
