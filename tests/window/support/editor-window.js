@@ -101,8 +101,26 @@ export async function openEditor({ env = {} } = {}) {
       }
       throw new Error(`Tab never reached ${selector}`);
     },
+    // The process of this editor's app.
+    appProcess: () => appProcessOf(dialogDir),
     // This editor's window, never another app's that a test before left closing.
     window: () => findWindow("^Orvelle$", { pid: appProcessOf(dialogDir) }),
+    // The screen position of the middle of the element, scrolled into view,
+    // for xdotool's pointer. The view fills the undecorated window.
+    async screenPoint(selector) {
+      const window = await editor.window();
+      const { view, middle } = await editor.run(
+        `const element = document.querySelector(args[0]);
+         element.scrollIntoView({ block: 'nearest' });
+         const box = element.getBoundingClientRect();
+         return { view: [innerWidth, innerHeight], middle: [box.left + box.width / 2, box.top + box.height / 2] };`,
+        selector,
+      );
+      if (view[0] !== window.width || view[1] !== window.height) {
+        throw new Error(`the view (${view}) does not fill the window (${window.width}x${window.height})`);
+      }
+      return [Math.round(window.x + middle[0]), Math.round(window.y + middle[1])];
+    },
     close: () => session.close(),
   };
   // The page has started once its read of a recovery copy has settled.

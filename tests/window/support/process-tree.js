@@ -10,7 +10,8 @@ export function processIds() {
     .map(Number);
 }
 
-function processTree(pid) {
+// `pid` and every process it started, and those started by them.
+export function processTree(pid) {
   const children = new Map();
   for (const id of processIds()) {
     try {
