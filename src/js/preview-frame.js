@@ -1,39 +1,68 @@
 // The preview frame: shows the latest generated document without holding up
-// the keyboard. A srcdoc reload of a long document takes far longer than a
-// keystroke, so at most one load is under way at a time. Documents that arrive
-// while one loads wait in a single slot, each replacing the one before; the
-// latest is loaded as soon as the load under way has ended. Once typing stops,
-// the frame therefore shows the last document, with no delay of its own.
+// the keyboard. The engine loads the frame on the editor's own thread, and a
+// srcdoc reload of a long document takes far longer than a keystroke: while
+// a load runs, no key is handled, and keys that wait can be overtaken by a
+// click into another field. So at most one load is under way at a time, and
+// while documents come faster than the frame loads them, none is loaded: each
+// waits in a single slot, replacing the one before, until no newer one has come
+// for as long as the last load took. A short document loads at every
+// keystroke, as it always did; a long one once typing pauses, with no delay of
+// its own beyond the time its load takes anyway.
 //
 // Every srcdoc change reloads the frame at the top, so the frame's scroll
 // position is taken before a reload and put back once the last one has ended.
 
 export function createPreviewFrame(frame) {
+  const now = () => performance.now();
   let loadUnderWay = false;
+  let loadStartedAt = 0;
+  let lastLoadTook = 0;
   let waitingDocument = null;
+  let lastArrivalAt = -Infinity;
+  let quietTimer = null;
 
   function show(html) {
     keepScrollForReload();
-    if (loadUnderWay) {
-      waitingDocument = html;
-      return;
+    const arrivedAt = now();
+    const keepsComing = arrivedAt - lastArrivalAt < lastLoadTook;
+    lastArrivalAt = arrivedAt;
+    waitingDocument = html;
+    if (!loadUnderWay) {
+      loadWhenQuiet(keepsComing ? lastLoadTook : 0);
     }
-    startLoad(html);
   }
 
-  function startLoad(html) {
+  // Loads the waiting document after `wait` ms, unless a newer one comes first.
+  function loadWhenQuiet(wait) {
+    clearTimeout(quietTimer);
+    quietTimer = null;
+    if (wait <= 0) {
+      startLoad();
+      return;
+    }
+    quietTimer = setTimeout(() => {
+      const quietFor = now() - lastArrivalAt;
+      loadWhenQuiet(lastLoadTook - quietFor);
+    }, wait);
+  }
+
+  function startLoad() {
+    const html = waitingDocument;
+    waitingDocument = null;
     loadUnderWay = true;
+    loadStartedAt = now();
     frame.srcdoc = html;
   }
 
   // A load also ends when a link followed inside the frame brings another page;
   // nothing is under way then, and nothing waits.
   function loadEnded() {
+    if (loadUnderWay) {
+      lastLoadTook = now() - loadStartedAt;
+    }
     loadUnderWay = false;
     if (waitingDocument !== null) {
-      const html = waitingDocument;
-      waitingDocument = null;
-      startLoad(html);
+      loadWhenQuiet(lastLoadTook - (now() - lastArrivalAt));
       return;
     }
     restoreScroll();
