@@ -12,6 +12,7 @@ import { createInsertBelowControl } from "./insert-below.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { createPreviewFrame } from "./preview-frame.js";
+import { keepKeysBeforeClicks } from "./keys-before-click.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
 import { createStatusLine } from "./status-line.js";
@@ -1259,6 +1260,7 @@ function registerHandlers() {
   }
   elements.blocksList.addEventListener("click", handleBlockListClick);
   elements.metadataForm.addEventListener("input", handleMetadataInput);
+  keepKeysBeforeClicks();
   document.addEventListener("keydown", shortcutHandlers.handleShortcut, true);
   document.addEventListener("beforeinput", shortcutHandlers.handleHistoryInput, true);
   document.addEventListener("orvelle:window-closing", recoveryCopy.answerWindowClosing);
