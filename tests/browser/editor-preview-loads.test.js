@@ -118,6 +118,38 @@ describe("the preview while typing", () => {
     await page.close();
   });
 
+  it("loads nothing while keys come faster than a load takes, then the last keystroke's document", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    // Every load of the frame takes a second, as a long document's does.
+    await page.route("**/slow-image.png", async (route) => {
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await route.fulfill({ status: 404, body: "" });
+    });
+    await loadProject(page, {
+      metadata,
+      blocks: [
+        { id: "img", type: "image", path: "slow-image.png", alt: "Wykres", caption: "", textAlign: "left" },
+        ...paragraphs(1),
+      ],
+    });
+    await waitForPreviewFrame(page);
+    await recordPreview(page);
+    const field = await controlOf(page, 1, "-text");
+    await field.click();
+    await page.keyboard.press("End");
+    // Typing goes on for twice as long as a load takes.
+    const typed = " szybko i bez przerwy";
+    await page.keyboard.type(typed, { delay: 100 });
+    await waitForPreviewFrame(page);
+
+    // The first key loads at once; the keys after it come faster than the
+    // frame loads, so the next load waits for the pause and takes the last.
+    const { loadedKeystrokes } = await recorded(page);
+    assert.deepEqual(loadedKeystrokes, [0, typed.length - 1]);
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
   it("follows a burst on a long project in order and ends on the last keystroke", async () => {
     const { page, pageErrors } = await openEditor(browser);
     await loadProject(page, { metadata, blocks: paragraphs(400) });
