@@ -5,7 +5,7 @@ import { existsSync, mkdtempSync, readFileSync, readlinkSync, writeFileSync } fr
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
-import { processIds } from "./process-tree.js";
+import { killProcessTree, processIds } from "./process-tree.js";
 import { startSession } from "./webdriver.js";
 import { findWindow, xdotool } from "./x-windows.js";
 
@@ -16,20 +16,37 @@ export function scratchDir(prefix = "orvelle-window-") {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
-// The app's process among all those on the machine: the one whose
+// The app's processes among all those on the machine: those whose
 // environment names `dialogDir`, which only this editor's app was given (its
 // web processes inherit it too, but run another program).
-function appProcessOf(dialogDir) {
+function appProcessesOf(dialogDir) {
   const wanted = `ORVELLE_TEST_DIALOG_DIR=${dialogDir}`;
-  for (const id of processIds()) {
+  return processIds().filter((id) => {
     try {
-      if (!readlinkSync(`/proc/${id}/exe`).endsWith("/orvelle-window-test")) continue;
-      if (readFileSync(`/proc/${id}/environ`, "latin1").split("\0").includes(wanted)) return id;
+      if (!readlinkSync(`/proc/${id}/exe`).endsWith("/orvelle-window-test")) return false;
+      return readFileSync(`/proc/${id}/environ`, "latin1").split("\0").includes(wanted);
     } catch {
       // Another user's process, or one that has ended.
+      return false;
     }
+  });
+}
+
+function appProcessOf(dialogDir) {
+  const [id] = appProcessesOf(dialogDir);
+  if (id === undefined) throw new Error(`no app process for ${dialogDir}`);
+  return id;
+}
+
+// The end of the session closes the app. An app that outlives it (its driver
+// ended before closing it) is ended here: its window would stay on the screen
+// and take the focus from the next test's window.
+async function endAppLeftBehind(dialogDir) {
+  for (let attempt = 0; attempt < 50; attempt++) {
+    if (appProcessesOf(dialogDir).length === 0) return;
+    await delay(100);
   }
-  throw new Error(`no app process for ${dialogDir}`);
+  for (const id of appProcessesOf(dialogDir)) killProcessTree(id);
 }
 
 // `env` is added to the app's environment (PATH for a stand-in prince). The
@@ -121,7 +138,10 @@ export async function openEditor({ env = {} } = {}) {
       }
       return [Math.round(window.x + middle[0]), Math.round(window.y + middle[1])];
     },
-    close: () => session.close(),
+    async close() {
+      await session.close();
+      await endAppLeftBehind(dialogDir);
+    },
   };
   // The page has started once its read of a recovery copy has settled.
   await editor.waitFor(`return document.documentElement.dataset.recoveryRead === 'settled';`);
