@@ -53,15 +53,20 @@ export const recordPreviewLoads = `
   }, true);
   return true;`;
 
-export async function until(condition, what, timeoutMs = KEY_TIMEOUT_MS) {
+// Asks `condition` every `everyMs` until it gives a value. Asking the page
+// costs the page time, so the page is asked less often than the probe; the
+// times measured are taken where things happen, not here.
+export async function until(condition, what, { timeoutMs = KEY_TIMEOUT_MS, everyMs = 50 } = {}) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await condition();
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`timed out: ${typeof what === "function" ? what() : what}`);
-    await delay(50);
+    await delay(everyMs);
   }
 }
+
+export const PAGE_POLL = { everyMs: 250 };
 
 // Focuses the field and has the probe watch it. `shows(count)` tells whether
 // an ink column shows `count` typed keys or more.
@@ -95,6 +100,7 @@ export async function typeKeys({ editor, probe, shows, count, rate, previewBase 
         previewBase + count,
       ),
     "the preview of the last key",
+    PAGE_POLL,
   );
   const preview = sent.map((time, index) => {
     const shown = loads.find(([loaded, held]) => loaded >= time && held >= previewBase + index + 1);

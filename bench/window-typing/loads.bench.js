@@ -72,7 +72,7 @@ async function loadFinished(editor) {
       }
     },
     "the load to be painted",
-    LOAD_TIMEOUT_MS,
+    { timeoutMs: LOAD_TIMEOUT_MS, everyMs: 250 },
   );
 }
 
@@ -149,7 +149,7 @@ async function measureMiniBrowser(size, documentServer) {
     detached: true,
   });
   try {
-    await until(() => state.pendingGo, "MiniBrowser's start page", 60_000);
+    await until(() => state.pendingGo, "MiniBrowser's start page", { timeoutMs: 60_000 });
     // Let it settle as the app does before its click.
     await delay(2_000);
     const sampler = sampleMemory(browser.pid);

@@ -117,19 +117,44 @@ function pssKiB(pid) {
   }
 }
 
-// Resident memory of `pid` and all it started, in MiB: RSS counts pages shared
-// between the processes once per process, PSS splits them.
-export function treeMemory(pid) {
-  const tree = processTree(pid);
+// Resident memory of `tree` (ids of processes), in MiB: RSS counts pages
+// shared between the processes once per process, PSS splits them.
+function memoryOf(tree) {
   const sum = (read) => tree.reduce((total, id) => total + read(id), 0) / 1024;
   return { rss: sum((id) => statusField(id, "VmRSS")), pss: sum(pssKiB) };
 }
 
-// Samples the tree's RSS every 100 ms; `peak()` is the highest sum seen.
+export const treeMemory = (pid) => memoryOf(processTree(pid));
+
+// Processor time (user + system) that `pid` and all it started have used, in
+// ms, split into the app's own process and the engine's processes.
+const TICKS_PER_SECOND = 100;
+export function treeCpu(pid) {
+  const used = { app: 0, engine: 0 };
+  for (const id of processTree(pid)) {
+    try {
+      const stat = readFileSync(`/proc/${id}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const ms = ((Number(fields[11]) + Number(fields[12])) * 1000) / TICKS_PER_SECOND;
+      used[id === pid ? "app" : "engine"] += ms;
+    } catch {
+      // Ended while the list was read.
+    }
+  }
+  return used;
+}
+
+// Samples the tree's RSS every 100 ms; `peak()` is the highest sum seen. The
+// list of the machine's processes is read once a second only: reading it costs
+// more than the sample.
 export function sampleMemory(pid) {
-  let peak = treeMemory(pid).rss;
+  let tree = processTree(pid);
+  let peak = memoryOf(tree).rss;
+  let samples = 0;
   const timer = setInterval(() => {
-    peak = Math.max(peak, treeMemory(pid).rss);
+    samples += 1;
+    if (samples % 10 === 0) tree = processTree(pid);
+    peak = Math.max(peak, tree.reduce((total, id) => total + statusField(id, "VmRSS"), 0) / 1024);
   }, 100);
   return {
     peak: () => peak,
@@ -138,14 +163,6 @@ export function sampleMemory(pid) {
       return peak;
     },
   };
-}
-
-function visibleEditorWindows() {
-  try {
-    return xdotool("search", "--onlyvisible", "--name", "^Orvelle$").trim().split("\n").length;
-  } catch {
-    return 0;
-  }
 }
 
 // A process that has ended but not been waited for yet counts as ended.
@@ -158,21 +175,29 @@ function isRunning(pid) {
   }
 }
 
-// Runs `body` with a fresh editor window, closed afterwards. The next app
-// starts only once this one has ended: a window still closing would cover
-// the next one's, and its processes would take their share of the machine.
+// Runs `body` with a fresh editor window, ended afterwards. Ending the driver's
+// session leaves the app running, so its processes are ended here; the next
+// app starts only once they are gone, or a window still open would cover the
+// next one's and its processes would take their share of the machine.
 export async function withEditor(env, body) {
   const editor = await openEditor({ env });
   const pid = editor.appProcess();
   try {
     const window = await editor.window();
-    while (visibleEditorWindows() > 1) await delay(100);
     xdotool("windowraise", window.id);
     xdotool("windowfocus", "--sync", window.id);
     return await body(editor, window);
   } finally {
+    const tree = processTree(pid);
     await editor.close();
-    for (let waited = 0; isRunning(pid) && waited < 600; waited++) await delay(100);
+    for (const id of tree) {
+      try {
+        process.kill(id, "SIGTERM");
+      } catch {
+        // Already ended.
+      }
+    }
+    for (let waited = 0; tree.some(isRunning) && waited < 300; waited++) await delay(100);
   }
 }
 

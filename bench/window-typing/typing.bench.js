@@ -15,7 +15,7 @@ import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { scratchDir } from "../../tests/window/support/editor-window.js";
 import { mixedProject } from "../support/mixed-project.js";
-import { KEY_TIMEOUT_MS, recordPreviewLoads, typeKeys, until, watchField } from "./keys.js";
+import { KEY_TIMEOUT_MS, PAGE_POLL, recordPreviewLoads, typeKeys, until, watchField } from "./keys.js";
 import {
   clearRendererEnvironment,
   loadAverage,
@@ -24,6 +24,7 @@ import {
   renderers,
   sampleMemory,
   startProbe,
+  treeCpu,
   treeMemory,
   withEditor,
 } from "./support.js";
@@ -33,7 +34,7 @@ const ROUNDS = Number(process.env.ROUNDS ?? 2);
 const SIZES = numbers(process.env.SIZES ?? "2,50,500,2000");
 const RATES = numbers(process.env.RATES ?? "8,15");
 const KEYS_PER_BURST = Number(process.env.KEYS ?? 24);
-const BURSTS = Number(process.env.BURSTS ?? 2);
+const BURSTS = Number(process.env.BURSTS ?? 1);
 // The history ends a step of typing after a pause of a second.
 const STEP_PAUSE_MS = 1_500;
 
@@ -70,6 +71,7 @@ const floorPage = `
 
 // One burst of typing into the field `fieldId`, which starts as one "x".
 async function typeBurst({ editor, probe, windowId, fieldId, rate, hasPreview }) {
+  const appProcess = editor.appProcess();
   const { shows } = await watchField({
     editor,
     probe,
@@ -79,9 +81,14 @@ async function typeBurst({ editor, probe, windowId, fieldId, rate, hasPreview })
     reset: true,
   });
   if (hasPreview) {
-    await until(() => editor.run(`return window.__benchLoads.at(-1)?.[1] === 1;`), "the preview of one x");
+    await until(
+      () => editor.run(`return window.__benchLoads.at(-1)?.[1] === 1;`),
+      "the preview of one x",
+      PAGE_POLL,
+    );
   }
   await delay(300);
+  const cpuBefore = treeCpu(appProcess);
   const typed = await typeKeys({
     editor,
     probe,
@@ -90,7 +97,9 @@ async function typeBurst({ editor, probe, windowId, fieldId, rate, hasPreview })
     rate,
     previewBase: hasPreview ? 1 : undefined,
   });
-  return { ...typed, lastKey: typed.paint.at(-1) };
+  const cpuAfter = treeCpu(appProcess);
+  const perKey = (part) => (cpuAfter[part] - cpuBefore[part]) / KEYS_PER_BURST;
+  return { ...typed, lastKey: typed.paint.at(-1), cpu: { app: perKey("app"), engine: perKey("engine") } };
 }
 
 // Ctrl+Z after a pause: the time until the field changes on screen.
@@ -112,7 +121,18 @@ function writeProjectFile(size) {
 const results = new Map();
 function record(renderer, row, rate, burst) {
   const key = `${renderer}|${row}|${rate}`;
-  const entry = results.get(key) ?? { renderer, row, rate, paint: [], preview: [], lastKey: [] };
+  const entry = results.get(key) ?? {
+    renderer,
+    row,
+    rate,
+    paint: [],
+    preview: [],
+    lastKey: [],
+    cpuApp: [],
+    cpuEngine: [],
+  };
+  entry.cpuApp.push(burst.cpu.app);
+  entry.cpuEngine.push(burst.cpu.engine);
   entry.paint.push(...burst.paint);
   entry.preview.push(...burst.preview);
   entry.lastKey.push(burst.lastKey);
@@ -208,6 +228,8 @@ function report() {
         format(median(entry.lastKey)),
         format(median(entry.preview)),
         format(percentile(entry.preview, 0.9)),
+        format(median(entry.cpuApp)),
+        format(median(entry.cpuEngine)),
       ].join(" | "),
     );
   }
@@ -239,7 +261,8 @@ try {
       console.log(`round ${round + 1}, ${renderer.name}: done (load average ${loadAverage()})`);
     }
   }
-  report();
 } finally {
+  // What was measured before a failure is still worth seeing.
+  report();
   probe.close();
 }

@@ -39,7 +39,8 @@ export async function startSession(binary, env = {}) {
     stdio: ["ignore", "ignore", "inherit"],
   });
   // The driver ends the app with the session; it must not outlive a failed run.
-  process.on("exit", () => driver.kill());
+  const killDriver = () => driver.kill();
+  process.on("exit", killDriver);
   const base = `http://127.0.0.1:${port}`;
   for (let attempt = 0; ; attempt++) {
     try {
@@ -66,6 +67,7 @@ export async function startSession(binary, env = {}) {
     async close() {
       await call("DELETE", "").catch(() => {});
       driver.kill();
+      process.off("exit", killDriver);
     },
   };
 }
