@@ -5,6 +5,7 @@
 // well-written document costs more than a missed catch.
 
 import { normalizeHref } from "./html-generator.js";
+import { isWellFormedLanguageTag } from "./language-tag.js";
 
 // A missing text counts as blank; String.prototype.trim removes every Unicode
 // space separator as well as tabs and line breaks.
@@ -199,10 +200,13 @@ function unusableAddressReason(address) {
   return /\s/u.test(trimmed) ? "zawiera spacje" : null;
 }
 
-// Well formed by the engine's own rules, and naming a language: a primary subtag
-// of five to eight letters ("polski") is well formed but reserved, and no
-// language has one.
+// Well formed by the rule the PDF check holds too, by the engine's own rules, and
+// naming a language: a primary subtag of five to eight letters ("polski") is well
+// formed but reserved, and no language has one.
 function isLanguageTag(language) {
+  if (!isWellFormedLanguageTag(language)) {
+    return false;
+  }
   let canonical;
   try {
     [canonical] = Intl.getCanonicalLocales(language);

@@ -1,7 +1,7 @@
 // The check of the exported PDF in the operations panel: the export sends its
 // project, the host's report is shown under "Kontrola PDF" (failed, then to
-// check by hand, then passed folded away), and an item's button leads to the
-// block's card. The status line shows the export's message as it always has.
+// check by hand, then passed folded away), a failure says what is to be mended
+// and how, and an item's buttons lead to its blocks' cards. The status line shows the export's message as it always has.
 
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
@@ -118,6 +118,112 @@ describe("the PDF check after an export", () => {
     await page.locator('#blocks-list > li[data-block-id="i"] [data-action="remove"]').click();
     await page.getByRole("button", { name: "Przejdź do bloku 2" }).click();
     assert.equal((await statusLine(page)).text, "Tego bloku nie ma już w projekcie.");
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
+  it("says under each failure what is to be mended and how, with a way to each of its blocks", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await loadProject(page, exportableProject());
+    const failed = (id, message, blocks, mender, advice) => ({
+      id,
+      result: "failed",
+      message,
+      block: blocks[0] ?? null,
+      blocks,
+      mender,
+      advice,
+    });
+    const checks = [
+      failed(
+        "figures",
+        "Obraz nie ma tekstu alternatywnego.",
+        [2],
+        "block",
+        "Blok 2: wpisz tekst alternatywny.",
+      ),
+      failed("headings", "Nagłówki przeskakują poziom.", [1, 3], "block", "Blok 3: popraw poziom nagłówka."),
+      failed(
+        "language",
+        "Język „p_l” nie jest kodem języka.",
+        [],
+        "metadata",
+        "Wpisz w polu „Język” kod „pl”.",
+      ),
+      failed(
+        "text",
+        "Słowa z bloków: 1, 3 są rozbite.",
+        [1, 3],
+        "stylesheet",
+        "Usuń odstęp między literami.",
+      ),
+      failed("annotations", "Adnotacja nie ma opisu.", [], "renderer", "Program musi dodać opis."),
+      failed("encryption", "Plik jest zaszyfrowany.", [], "file", "Zapisz plik bez szyfrowania."),
+      { ...failed("tagged", "Plik jest otagowany.", [], null, null), result: "passed" },
+    ];
+    const summary = { passed: 1, failed: 6, manual: 0 };
+    await exportWith(page, { message, pdfCheck: { checks, summary } });
+
+    const items = await page
+      .locator(".pdf-check-item")
+      .evaluateAll((list) =>
+        list.map((item) => [
+          item.querySelector("span").textContent,
+          [...item.querySelectorAll("button")].map((button) => button.textContent),
+          item.querySelector(".pdf-check-mender")?.textContent ?? null,
+          item.querySelector(".pdf-check-advice")?.textContent ?? null,
+        ]),
+      );
+    const goTo = (...positions) => positions.map((position) => `Przejdź do bloku ${position}`);
+    assert.deepEqual(items, [
+      [
+        "Obrazy: Obraz nie ma tekstu alternatywnego.",
+        goTo(2),
+        "Do poprawy: treść bloku 2.",
+        "Blok 2: wpisz tekst alternatywny.",
+      ],
+      [
+        "Nagłówki: Nagłówki przeskakują poziom.",
+        goTo(1, 3),
+        "Do poprawy: treść bloków 1, 3.",
+        "Blok 3: popraw poziom nagłówka.",
+      ],
+      [
+        "Język: Język „p_l” nie jest kodem języka.",
+        [],
+        "Do poprawy: metadane dokumentu.",
+        "Wpisz w polu „Język” kod „pl”.",
+      ],
+      [
+        "Tekst: Słowa z bloków: 1, 3 są rozbite.",
+        goTo(1, 3),
+        "Do poprawy: arkusz stylów druku (print.css).",
+        "Usuń odstęp między literami.",
+      ],
+      [
+        "Adnotacje: Adnotacja nie ma opisu.",
+        [],
+        "Do poprawy: program, który utworzył PDF.",
+        "Program musi dodać opis.",
+      ],
+      [
+        "Szyfrowanie: Plik jest zaszyfrowany.",
+        [],
+        "Do poprawy: plik, u tego, kto go utworzył.",
+        "Zapisz plik bez szyfrowania.",
+      ],
+      ["Znaczniki: Plik jest otagowany.", [], null, null],
+    ]);
+
+    // Each button of an item about two blocks leads to its own block's card.
+    const textItem = page.locator(".pdf-check-item", { hasText: "Tekst:" });
+    for (const [position, blockId] of [
+      [3, "p"],
+      [1, "h"],
+    ]) {
+      await textItem.getByRole("button", { name: `Przejdź do bloku ${position}` }).click();
+      assert.equal(await page.evaluate(() => document.activeElement.dataset.blockId), blockId);
+    }
     assert.deepEqual(pageErrors, []);
     await page.close();
   });

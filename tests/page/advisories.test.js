@@ -1,5 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
 
 import { createDefaultProject } from "../../src/js/default-project.js";
 import { reviewProject } from "../../src/js/advisories.js";
@@ -180,6 +181,8 @@ const cases = {
     ["with a region", { language: "pl-PL" }, false],
     ["a three-letter code", { language: "szl" }, false],
     ["blank (a validation error instead)", { language: " " }, false],
+    ["longer than 256 characters", { language: `pl-x-${"abcdefgh-".repeat(30)}a` }, true],
+    ["256 characters", { language: `pl-x-${"abcdefgh-".repeat(27)}abcdefgh` }, false],
   ],
 };
 
@@ -189,6 +192,15 @@ test("each advisory fires on its cases and stays silent on the near misses", () 
       const ids = Array.isArray(input) ? firedIds(input) : firedIds([], input);
       assert.equal(ids.includes(id), fires, `${id}: ${name} (${ids.join(", ") || "none"})`);
     }
+  }
+});
+
+test("every language tag that the PDF check refuses as malformed draws the language advisory", () => {
+  const { malformed } = JSON.parse(
+    readFileSync(new URL("fixtures/language-tags.json", import.meta.url), "utf8"),
+  );
+  for (const language of malformed.filter((tag) => tag.trim() !== "")) {
+    assert.ok(firedIds([], { language }).includes("language-tag"), JSON.stringify(language));
   }
 });
 
