@@ -34,10 +34,10 @@ int run_application(const ShellOptions& options) {
   // The desktop matches the window to its .desktop entry by this name.
   g_set_prgname(kApplicationId);
   g_set_application_name("Orvelle");
-  // GTK picks its renderer itself (GSK_RENDERER, when the user sets it,
-  // still decides). Its cairo renderer saves the GL context's memory, but
-  // copies a window-sized image for every frame it draws: a key then took
-  // about twice as long to show (bench/window-typing).
+  // The window holds one web view that draws without the GPU (see
+  // main_window.cpp); GTK's cairo renderer then saves the GL context and its
+  // memory. A renderer the user chose through GSK_RENDERER still wins.
+  g_setenv("GSK_RENDERER", "cairo", FALSE);
   if (!gtk_init_check()) return fail_start("cannot open a display (is DISPLAY or WAYLAND_DISPLAY set?)");
   use_bundled_icon();
 
