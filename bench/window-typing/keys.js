@@ -14,8 +14,11 @@ const prepareField = `
   const [id, maxKeys, reset] = args;
   const field = document.getElementById(id);
   field.style.caretColor = 'transparent';
-  field.scrollIntoView({ block: 'nearest' });
-  field.focus();
+  // In the middle of the view, clear of the work bar pinned to its top; the
+  // strip is measured once the page has drawn the field where it now is.
+  field.focus({ preventScroll: true });
+  field.scrollIntoView({ block: 'center' });
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   if (reset) {
     field.value = 'x';
     field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: 'x' }));
