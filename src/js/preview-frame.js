@@ -40,10 +40,12 @@ export function createPreviewFrame(frame) {
       startLoad();
       return;
     }
-    quietTimer = setTimeout(() => {
-      const quietFor = now() - lastArrivalAt;
-      loadWhenQuiet(lastLoadTook - quietFor);
-    }, wait);
+    quietTimer = setTimeout(() => loadWhenQuiet(quietStillOwed()), wait);
+  }
+
+  // How much longer no newer document must come before the waiting one loads.
+  function quietStillOwed() {
+    return lastLoadTook - (now() - lastArrivalAt);
   }
 
   function startLoad() {
@@ -62,7 +64,7 @@ export function createPreviewFrame(frame) {
     }
     loadUnderWay = false;
     if (waitingDocument !== null) {
-      loadWhenQuiet(lastLoadTook - (now() - lastArrivalAt));
+      loadWhenQuiet(quietStillOwed());
       return;
     }
     restoreScroll();
