@@ -7,8 +7,9 @@
 // Keys made after the press, and any key while nothing was overtaken, take
 // the engine's own way.
 
-// Text fields whose value a typed key edits.
-const textInputTypes = new Set(["text", "search", "url", "email", "tel", "password", "number"]);
+// Text fields whose value a typed key edits and whose text can be replaced in
+// place (setRangeText throws on email and number fields).
+const textInputTypes = new Set(["text", "search", "url", "tel", "password"]);
 
 function isTextField(element) {
   return (
