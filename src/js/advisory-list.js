@@ -5,15 +5,15 @@
 import { reviewProject } from "./advisories.js";
 import { createButton, createElement } from "./page-elements.js";
 
-// `section` and `list` are the list's elements, `blocksList` the list of block
-// cards; `fallbackFocus` takes the focus once the last item is set aside;
+// `section` and `list` are the list's elements, `cardAt(index)` the card of the
+// block at a 0-based position; `fallbackFocus` takes the focus once the last item is set aside;
 // `controlId(block, suffix)` names a control of a block's form; `review` gives
 // a project's advisories as reviewProject does; `focusField(control)` brings
 // the focus to a control, or does nothing when there is none.
 export function createAdvisoryList({
   section,
   list,
-  blocksList,
+  cardAt,
   fallbackFocus,
   currentProject,
   controlId,
@@ -71,7 +71,7 @@ export function createAdvisoryList({
     if (advisory.position === 0) {
       return document.getElementById(`document-${advisory.field}`);
     }
-    const card = blocksList.children[advisory.position - 1];
+    const card = cardAt(advisory.position - 1);
     const block = currentProject().blocks[advisory.position - 1];
     const id = controlId(block, fieldControlSuffix(advisory.field));
     return card?.querySelector(`#${CSS.escape(id)}`) ?? null;

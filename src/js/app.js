@@ -5,6 +5,7 @@
 
 import { createAdvisoryList } from "./advisory-list.js";
 import { createBlockCache } from "./block-cache.js";
+import { createCardList } from "./card-list.js";
 import { blockTypeLabels, createBlock, createDefaultProject } from "./default-project.js";
 import { createHistory } from "./history.js";
 import { focusInContext } from "./focus-in-context.js";
@@ -12,6 +13,7 @@ import { createInsertBelowControl } from "./insert-below.js";
 import { createButton, createElement } from "./page-elements.js";
 import { clearPdfCheckReport, showPdfCheckReport } from "./pdf-check-report.js";
 import { createPreviewFrame } from "./preview-frame.js";
+import { createPreviewSource } from "./preview-source.js";
 import { keepKeysBeforeClicks } from "./keys-before-click.js";
 import { createRecoveryCopy } from "./recovery-copy.js";
 import { createShortcutHandlers } from "./shortcuts.js";
@@ -58,6 +60,12 @@ const workBar = createWorkBar({
   statusLine: elements.statusMessage,
 });
 const changeHistory = createHistory({ onChange: historyChanged });
+const cardList = createCardList({
+  list: elements.blocksList,
+  progress: document.getElementById("blocks-progress"),
+  blocks: () => project.blocks,
+  buildCard,
+});
 const recoveryCopy = createRecoveryCopy({
   host: { store: storeRecoveryCopy, read: readRecoveryCopy, discard: discardRecoveryCopy },
   notice: {
@@ -70,10 +78,11 @@ const recoveryCopy = createRecoveryCopy({
   describeFailure,
 });
 const previewFrame = createPreviewFrame(elements.previewFrame);
+const previewSource = createPreviewSource(elements.previewSource);
 const advisoryList = createAdvisoryList({
   section: document.getElementById("advisory-section"),
   list: document.getElementById("advisory-list"),
-  blocksList: elements.blocksList,
+  cardAt,
   fallbackFocus: elements.validationSummary,
   currentProject: () => project,
   review: blockCache.review,
@@ -148,19 +157,6 @@ function announceBlockCount() {
 // ---------------------------------------------------------------------------
 // Block cards
 
-function renderBlocks() {
-  const list = elements.blocksList;
-  list.replaceChildren();
-  if (project.blocks.length === 0) {
-    const emptyItem = document.createElement("li");
-    emptyItem.textContent = "Brak bloków. Użyj przycisków powyżej, aby dodać treść.";
-    list.append(emptyItem);
-    return;
-  }
-  const count = project.blocks.length;
-  project.blocks.forEach((block, index) => list.append(buildCard(block, index, count)));
-}
-
 function buildCard(block, index, count) {
   const card = elements.blockTemplate.content.firstElementChild.cloneNode(true);
   card.dataset.blockId = block.id;
@@ -223,10 +219,11 @@ function issueList(issues) {
 
 // Nothing here reads or sets the source area's own scroll position: Chromium and
 // WebKit both keep it when a text area's value is replaced. The source area
-// follows every keystroke; the frame loads the latest document it can.
+// follows every keystroke (a long document's wherever it can be seen); the
+// frame loads the latest document it can.
 function updatePreview() {
   const html = blockCache.generate(project, printCssPath);
-  elements.previewSource.value = html;
+  previewSource.show(html);
   previewFrame.show(html);
   return html;
 }
@@ -244,11 +241,12 @@ function refreshDerivedViews(announce = true) {
   }
 }
 
-// Cards are built before validation and generation: building a table card
-// normalises the table in the project, and both must see the normalised form.
+// Tables are normalised in the project before validation and generation, which
+// must see them as their cards show them; a long list's cards are built later.
 function syncAndRender(announce = true) {
   syncMetadataFromForm();
-  renderBlocks();
+  normalizeTables();
+  cardList.render();
   renderValidation();
   advisoryList.render();
   updatePreview();
@@ -485,7 +483,7 @@ function showExportCheck(report, exported) {
 }
 
 function focusBlockCard(blockId) {
-  const card = [...elements.blocksList.children].find((item) => item.dataset.blockId === blockId);
+  const card = cardAt(project.blocks.findIndex((block) => block.id === blockId));
   if (!card) {
     setStatus("Tego bloku nie ma już w projekcie.", true);
     return;
@@ -781,9 +779,16 @@ function cellText(row, column) {
   return cell == null ? "" : String(cell);
 }
 
-function renderTableBlock(block, index) {
-  const table = normalizeTableBlock(block);
-  project.blocks[index] = table;
+function normalizeTables() {
+  project.blocks.forEach((block, index) => {
+    if (block.type === "table") {
+      project.blocks[index] = normalizeTableBlock(block);
+    }
+  });
+}
+
+// The table is already normalised (normalizeTables).
+function renderTableBlock(table, index) {
   const editor = createElement("div", "table-editor");
   editor.append(
     field("Caption tabeli", textInput(table, index, "caption", "-caption")),
@@ -1093,7 +1098,7 @@ function showHistoryState() {
 // the list, so focus is put back by position once the new cards stand.
 
 function cardAt(index) {
-  return index >= 0 && index < project.blocks.length ? elements.blocksList.children[index] : null;
+  return cardList.cardAt(index);
 }
 
 function cardTitle(index) {

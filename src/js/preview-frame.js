@@ -6,14 +6,22 @@
 // while documents come faster than the frame loads them, none is loaded: each
 // waits in a single slot, replacing the one before, until no newer one has come
 // for as long as the last load took. A short document loads at every
-// keystroke, as it always did; a long one once typing pauses, with no delay of
-// its own beyond the time its load takes anyway.
+// keystroke, as it always did. A long one (long-document.js) never loads at a
+// keystroke: it waits for a pause in the typing, and for the frame to be on
+// screen, as loading it where nobody sees it would only hold up the keys.
 //
 // Every srcdoc change reloads the frame at the top, so the frame's scroll
 // position is taken before a reload and put back once the last one has ended.
 
+import { isLongDocument } from "./long-document.js";
+import { watchOnScreen } from "./on-screen.js";
+
+// How long the keys must rest before a long document loads.
+const typingPauseMs = 500;
+
 export function createPreviewFrame(frame) {
   const now = () => performance.now();
+  const frameOnScreen = watchOnScreen(frame, loadIfWaiting);
   let loadUnderWay = false;
   let loadStartedAt = 0;
   let lastLoadTook = 0;
@@ -28,7 +36,7 @@ export function createPreviewFrame(frame) {
     lastArrivalAt = arrivedAt;
     waitingDocument = html;
     if (!loadUnderWay) {
-      loadWhenQuiet(keepsComing ? lastLoadTook : 0);
+      loadWhenQuiet(keepsComing || isLongDocument(html) ? quietStillOwed() : 0);
     }
   }
 
@@ -37,7 +45,7 @@ export function createPreviewFrame(frame) {
     clearTimeout(quietTimer);
     quietTimer = null;
     if (wait <= 0) {
-      startLoad();
+      loadIfSeen();
       return;
     }
     quietTimer = setTimeout(() => loadWhenQuiet(quietStillOwed()), wait);
@@ -45,7 +53,25 @@ export function createPreviewFrame(frame) {
 
   // How much longer no newer document must come before the waiting one loads.
   function quietStillOwed() {
-    return lastLoadTook - (now() - lastArrivalAt);
+    return quietNeeded() - (now() - lastArrivalAt);
+  }
+
+  function quietNeeded() {
+    return isLongDocument(waitingDocument) ? Math.max(lastLoadTook, typingPauseMs) : lastLoadTook;
+  }
+
+  // A long document out of sight waits until the frame comes into view.
+  function loadIfSeen() {
+    if (isLongDocument(waitingDocument) && !frameOnScreen.isOnScreen()) {
+      return;
+    }
+    startLoad();
+  }
+
+  function loadIfWaiting() {
+    if (waitingDocument !== null && !loadUnderWay) {
+      loadWhenQuiet(quietStillOwed());
+    }
   }
 
   function startLoad() {

@@ -1,6 +1,8 @@
 // The preview under fast typing: the source area follows every keystroke, the
 // frame loads one document at a time, skips the ones overtaken while a load
-// was under way, never goes back to an older one, and ends on the last.
+// was under way, never goes back to an older one, and ends on the last. A long
+// document waits for a pause in the typing, and for the preview to be in sight;
+// its source is written once the key is drawn.
 
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
@@ -149,33 +151,117 @@ describe("the preview while typing", () => {
     assert.deepEqual(pageErrors, []);
     await page.close();
   });
+});
 
-  it("follows a burst on a long project in order and ends on the last keystroke", async () => {
-    const { page, pageErrors } = await openEditor(browser);
-    await loadProject(page, { metadata, blocks: paragraphs(400) });
-    await waitForPreviewFrame(page);
+// Three paragraphs of some 20,000 characters each: a long document.
+const longProject = {
+  metadata,
+  blocks: paragraphs(3).map((block) => ({ ...block, text: `${block.text} ${"tekst ".repeat(3400)}` })),
+};
+
+// How many of the keys typed at the end of the first paragraph a document of
+// longProject holds (-1: it holds other text there).
+function keysIn(html, typed) {
+  const end = html.indexOf("</p>", html.indexOf(">Akapit 0 "));
+  const text = html.slice(html.lastIndexOf("tekst ", end) + "tekst ".length, end);
+  return typed.startsWith(text) ? text.length : -1;
+}
+
+async function loadedKeys(page, typed) {
+  const loads = await page.evaluate(() => window.__previewRecord.loads);
+  return loads.map((html) => keysIn(html, typed));
+}
+
+// The frame's document holds every key typed, as the source area does.
+function waitForKeysInPreview(page, typed) {
+  return page.waitForFunction((ending) => {
+    const source = document.getElementById("html-preview-source").value;
+    return window.__lastLoadedPreview === source && source.includes(ending);
+  }, `tekst ${typed}</p>`);
+}
+
+function isLoadedInFrame(page, text) {
+  return page.evaluate(
+    (wanted) =>
+      document.getElementById("html-preview-frame").contentDocument.body.textContent.includes(wanted),
+    text,
+  );
+}
+
+describe("the preview of a long document while typing", () => {
+  let browser;
+  before(async () => {
+    // Tall enough for the cards and the whole preview to be in sight at once.
+    browser = await launchEditorBrowser({ viewport: { width: 1400, height: 4000 } });
+  });
+  after(async () => {
+    await browser?.close();
+  });
+
+  async function typeIntoLongProject(page, typed) {
+    await loadProject(page, longProject);
+    await waitForKeysInPreview(page, "");
     await recordPreview(page);
-    const typed = "Szybkie pisanie bez czekania";
     await (await controlOf(page, 0, "-text")).click();
-    await page.keyboard.press("End");
+    await page.keyboard.press("Control+End");
     await page.keyboard.type(typed);
-    await waitForPreviewFrame(page);
+  }
 
-    const { sources, loadedKeystrokes } = await recorded(page);
-    assert.equal(sources.length, typed.length);
-    sources.forEach((source, key) =>
-      assert.ok(
-        source.includes(`>Akapit 0${typed.slice(0, key + 1)}</p>`),
-        `keystroke ${key + 1} in the source`,
-      ),
+  it("loads nothing at a keystroke, then the last keystroke's document once typing pauses", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    const typed = "abc";
+    await typeIntoLongProject(page, typed);
+
+    assert.deepEqual(await loadedKeys(page, typed), [], "no load while the keys come");
+    await waitForKeysInPreview(page, typed);
+    assert.deepEqual(await loadedKeys(page, typed), [typed.length]);
+    assert.ok(
+      (await previewSource(page)).includes(`tekst ${typed}</p>`),
+      "the source area shows the last key",
     );
-    assert.ok(loadedKeystrokes.length > 0);
-    assert.ok(!loadedKeystrokes.includes(-1), "every loaded document is one that was typed");
-    for (let i = 1; i < loadedKeystrokes.length; i += 1) {
-      assert.ok(loadedKeystrokes[i] > loadedKeystrokes[i - 1], `no older document after ${loadedKeystrokes}`);
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
+  it("follows a burst in order and ends on the last keystroke", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    const typed = "Szybkie pisanie bez czekania";
+    await typeIntoLongProject(page, typed);
+    await waitForKeysInPreview(page, typed);
+
+    const loaded = await loadedKeys(page, typed);
+    assert.ok(!loaded.includes(-1), "every loaded document is one that was typed");
+    for (let i = 1; i < loaded.length; i += 1) {
+      assert.ok(loaded[i] > loaded[i - 1], `no older document after ${loaded}`);
     }
-    assert.equal(loadedKeystrokes.at(-1), typed.length - 1);
-    assert.ok((await frameText(page)).includes(`Akapit 0${typed}`));
+    assert.equal(loaded.at(-1), typed.length);
+    assert.ok(await isLoadedInFrame(page, `tekst ${typed}`));
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
+  it("shows nothing new while the preview is out of sight, and the latest once it is in view", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await page.setViewportSize({ width: 1400, height: 700 });
+    await loadProject(page, longProject);
+    await recordPreview(page);
+    await page.locator("#document-title").press("End");
+    await page.keyboard.type(" xyz");
+    // Long past the pause after which a document in sight would have loaded.
+    await page.waitForTimeout(1500);
+
+    const during = await recorded(page);
+    assert.ok(!during.sources.some((source) => source.includes("Akapit 2")), "the source area waits");
+    assert.deepEqual(during.loadedKeystrokes, [], "the frame waits");
+    assert.ok(
+      !(await isLoadedInFrame(page, "Akapit 2")),
+      "the frame still shows the project before the load",
+    );
+
+    await page.locator("#html-preview-frame").scrollIntoViewIfNeeded();
+    await page.waitForFunction(() => window.__lastLoadedPreview?.includes("<title>Podgląd xyz</title>"));
+    assert.ok((await previewSource(page)).includes("<title>Podgląd xyz</title>"));
+    assert.ok(await isLoadedInFrame(page, "Akapit 2"));
     assert.deepEqual(pageErrors, []);
     await page.close();
   });

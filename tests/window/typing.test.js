@@ -78,6 +78,8 @@ for (const { name, projectFile } of cases) {
         throw new Error(`${error.message}\nfields: ${JSON.stringify(await fieldValues(editor))}`);
       });
       assert.deepEqual(landed, { title: TITLE, author: AUTHOR });
+      // A long document is written into the source area once it is in view.
+      await editor.run(`document.getElementById('html-preview-source').scrollIntoView();`);
       await editor.waitFor(
         `return document.getElementById('html-preview-source').value.includes(args[0]);`,
         `<title>${TITLE}</title>`,

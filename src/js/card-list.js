@@ -1,0 +1,85 @@
+// The list of block cards. A long project's cards are built in slices between
+// which the engine handles keys, clicks and painting, so the window answers
+// while the list grows; a progress line says how far it has come. The first
+// cards, which fill the window, are built at once. A card asked for before its
+// slice came (to take the focus, say) is built on the spot, with those before it.
+
+const cardsBuiltAtOnce = 100;
+const sliceMs = 8;
+const cardsBetweenClockReads = 10;
+
+// `list` is the <ol> of cards, `progress` the progress line (holding a
+// <progress> and a [data-progress-count] text), `blocks()` the project's
+// blocks now, `buildCard(block, index, count)` one card's <li>.
+export function createCardList({ list, progress, blocks, buildCard }) {
+  const bar = progress.querySelector("progress");
+  const countText = progress.querySelector("[data-progress-count]");
+  let building = { blocks: [], built: 0 };
+  let sliceTimer = null;
+
+  function render() {
+    clearTimeout(sliceTimer);
+    building = { blocks: blocks(), built: 0 };
+    list.replaceChildren();
+    if (building.blocks.length === 0) {
+      list.append(emptyListItem());
+    }
+    buildUpTo(Math.min(cardsBuiltAtOnce, building.blocks.length));
+    buildInSlices();
+  }
+
+  function buildInSlices() {
+    const total = building.blocks.length;
+    showProgress();
+    if (building.built < total) {
+      sliceTimer = setTimeout(buildSlice, 0);
+    }
+  }
+
+  function buildSlice() {
+    const sliceEnds = performance.now() + sliceMs;
+    const total = building.blocks.length;
+    while (building.built < total && performance.now() < sliceEnds) {
+      buildUpTo(Math.min(total, building.built + cardsBetweenClockReads));
+    }
+    buildInSlices();
+  }
+
+  function buildUpTo(end) {
+    const { blocks: all } = building;
+    const cards = document.createDocumentFragment();
+    for (let index = building.built; index < end; index += 1) {
+      cards.append(buildCard(all[index], index, all.length));
+    }
+    building.built = Math.max(building.built, end);
+    list.append(cards);
+  }
+
+  function showProgress() {
+    const { built, blocks: all } = building;
+    progress.hidden = built >= all.length;
+    bar.max = all.length;
+    bar.value = built;
+    countText.textContent = `${built} z ${all.length}`;
+  }
+
+  // The card at a 0-based position, built now if its slice has not come yet.
+  function cardAt(index) {
+    if (!Number.isInteger(index) || index < 0 || index >= building.blocks.length) {
+      return null;
+    }
+    if (index >= building.built) {
+      buildUpTo(index + 1);
+      showProgress();
+    }
+    return list.children[index];
+  }
+
+  return { render, cardAt };
+}
+
+function emptyListItem() {
+  const item = document.createElement("li");
+  item.textContent = "Brak bloków. Użyj przycisków powyżej, aby dodać treść.";
+  return item;
+}
