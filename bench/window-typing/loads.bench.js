@@ -1,10 +1,13 @@
 // Loading big projects in the real window under Xvfb, next to Debian's
 // WebKitGTK MiniBrowser showing the same generated document. For each size:
-//   - orvelle, a fresh app each time: from the click on "Wczytaj projekt z JSON"
-//     (the dialog answered at once) until the status line reports the load
-//     and the preview frame has painted the loaded document; then the first
-//     keys typed into the title, key to paint; the peak of the resident
-//     memory of all the app's processes, sampled every 100 ms;
+//   - orvelle, a fresh app each time, from the click on "Wczytaj projekt z JSON"
+//     (the dialog answered at once): until the status line reports the load;
+//     until the window has painted after it (usable: the first cards stand and
+//     keys are taken); keys typed into the title at once, key to paint, at 8 a
+//     second; until every card is built (the progress line gone); then, from a
+//     scroll to the preview, until its frame has painted the document; the
+//     peak of the resident memory of all the app's processes, sampled every
+//     100 ms;
 //   - MiniBrowser, started on a waiting page: from the moment it is sent to
 //     the document until the document has painted after its load event; the
 //     peak memory of all its processes.
@@ -37,41 +40,58 @@ const KEYS_AFTER_LOAD = 6;
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkitgtk-6.0/MiniBrowser";
 
 // Runs in the page: clicks the load button and notes, on the page's clock,
-// when the status reports the load and when the frame has painted the
-// document that the source area then holds.
+// when the status reports the load, when the window has painted after that,
+// and when the progress line of the cards has gone.
 const startLoad = `
   const status = document.getElementById('status-message');
-  const source = document.getElementById('html-preview-source');
+  const progress = document.getElementById('blocks-progress');
   const now = () => performance.timeOrigin + performance.now();
   const load = (window.__benchLoad = { clicked: now() });
-  const reported = () => status.textContent.startsWith('Projekt został wczytany');
+  const noteWhenPainted = (name) => requestAnimationFrame(() => setTimeout(() => { load[name] = now(); }));
   new MutationObserver((changes, observer) => {
-    if (!reported()) return;
+    if (!status.textContent.startsWith('Projekt został wczytany')) return;
     load.reported = now();
+    noteWhenPainted('usable');
     observer.disconnect();
   }).observe(status, { childList: true, characterData: true, subtree: true });
-  document.addEventListener('load', (event) => {
-    if (event.target.tagName !== 'IFRAME' || load.reported === undefined || load.painted !== undefined) return;
-    if (event.target.srcdoc !== source.value) return;
-    requestAnimationFrame(() => setTimeout(() => { load.painted = now(); }));
-  }, true);
+  new MutationObserver((changes, observer) => {
+    if (load.reported === undefined || !progress.hidden) return;
+    noteWhenPainted('allCards');
+    observer.disconnect();
+  }).observe(progress, { attributes: true, attributeFilter: ['hidden'] });
   document.getElementById('load-project-button').click();
+  return true;`;
+
+// Runs in the page: brings the preview into view and notes when its frame has
+// painted the document that the source area then holds.
+const scrollToPreview = `
+  const source = document.getElementById('html-preview-source');
+  const frame = document.getElementById('html-preview-frame');
+  const now = () => performance.timeOrigin + performance.now();
+  const load = window.__benchLoad;
+  frame.addEventListener('load', () => {
+    if (frame.srcdoc !== source.value || load.previewPainted !== undefined) return;
+    requestAnimationFrame(() => setTimeout(() => { load.previewPainted = now(); }));
+  });
+  load.scrolled = now();
+  frame.scrollIntoView();
   return true;`;
 
 // The page's main thread may be busy for longer than one driver request
 // waits: a request that fails is asked again.
-async function loadFinished(editor) {
+async function loadNoted(editor, name) {
   return until(
     async () => {
       try {
         return await editor.run(
-          `const load = window.__benchLoad; return load.painted !== undefined && load;`,
+          `const load = window.__benchLoad; return load[args[0]] !== undefined && load;`,
+          name,
         );
       } catch {
         return false;
       }
     },
-    "the load to be painted",
+    `the load's ${name}`,
     { timeoutMs: LOAD_TIMEOUT_MS, everyMs: 250 },
   );
 }
@@ -82,7 +102,7 @@ async function measureOrvelle(renderer, projectFile, probe) {
     try {
       editor.answerDialog(projectFile);
       await editor.run(startLoad);
-      const load = await loadFinished(editor);
+      await loadNoted(editor, "usable");
       const { shows } = await watchField({
         editor,
         probe,
@@ -92,10 +112,16 @@ async function measureOrvelle(renderer, projectFile, probe) {
         reset: false,
       });
       const { paint } = await typeKeys({ editor, probe, shows, count: KEYS_AFTER_LOAD, rate: 8 });
+      await loadNoted(editor, "allCards");
+      await editor.run(scrollToPreview);
+      const load = await loadNoted(editor, "previewPainted");
       await delay(1_000);
+      const seconds = (from, to) => (load[to] - load[from]) / 1000;
       return {
-        seconds: (load.painted - load.clicked) / 1000,
-        reportedSeconds: (load.reported - load.clicked) / 1000,
+        status: seconds("clicked", "reported"),
+        usable: seconds("clicked", "usable"),
+        allCards: seconds("clicked", "allCards"),
+        preview: seconds("scrolled", "previewPainted"),
         firstKey: paint[0],
         laterKeys: median(paint.slice(1)),
         peakMiB: sampler.peak(),
@@ -201,11 +227,13 @@ console.log(`\nmedians of ${ROUNDS} rounds; peak memory: sum of the RSS of all t
 console.log(
   [
     "blocks",
-    "orvelle s",
     "status s",
-    "peak MB",
+    "usable s",
     "first key ms",
     "later keys ms",
+    "all cards s",
+    "preview in view s",
+    "peak MB",
     "MiniBrowser s",
     "peak MB",
   ].join(" | "),
@@ -216,11 +244,13 @@ for (const size of SIZES) {
   console.log(
     [
       size,
-      column(ours, "seconds").toFixed(2),
-      column(ours, "reportedSeconds").toFixed(2),
-      Math.round(column(ours, "peakMiB")),
+      column(ours, "status").toFixed(2),
+      column(ours, "usable").toFixed(2),
       Math.round(column(ours, "firstKey")),
       Math.round(column(ours, "laterKeys")),
+      column(ours, "allCards").toFixed(2),
+      column(ours, "preview").toFixed(2),
+      Math.round(column(ours, "peakMiB")),
       column(theirs, "seconds").toFixed(2),
       Math.round(column(theirs, "peakMiB")),
     ].join(" | "),

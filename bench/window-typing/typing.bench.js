@@ -4,7 +4,10 @@
 // of support.js taking turns in one run. Beside the editor, in the same window,
 // the two floors: a bare text area, and a bare text area whose every input
 // regenerates the document and puts it into a source text area and a frame's
-// srcdoc, as the editor's preview did in its first form.
+// srcdoc, as the editor's preview did in its first form. Key to preview is
+// measured where the preview follows the keys: a long document's preview
+// waits for a pause in the typing and for being in sight (loads.bench.js
+// measures it coming into view).
 //
 // Keys are sent by key_paint_probe.c through XTEST and timed there; the same
 // program reads what the X server draws and tells when each character appears.
@@ -15,6 +18,8 @@ import { join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { scratchDir } from "../../tests/window/support/editor-window.js";
 import { mixedProject } from "../support/mixed-project.js";
+import { generateHtmlDocument } from "../../src/js/html-generator.js";
+import { isLongDocument } from "../../src/js/long-document.js";
 import { KEY_TIMEOUT_MS, PAGE_POLL, recordPreviewLoads, typeKeys, until, watchField } from "./keys.js";
 import {
   clearRendererEnvironment,
@@ -177,9 +182,10 @@ async function measureEditor({ editor, renderer, windowId, size, projectFile, pr
   if (!status.startsWith("Projekt został wczytany")) throw new Error(`load of ${size} blocks: ${status}`);
   // The second block of every benchmark project is a paragraph.
   const fieldId = "block-block-1-text";
+  const hasPreview = !isLongDocument(generateHtmlDocument(mixedProject(size), "./css/print.css"));
   for (const rate of RATES) {
     for (let burst = 0; burst < BURSTS; burst++) {
-      const typed = await typeBurst({ editor, probe, windowId, fieldId, rate, hasPreview: true });
+      const typed = await typeBurst({ editor, probe, windowId, fieldId, rate, hasPreview });
       record(renderer.name, `editor, ${size} blocks`, rate, typed);
     }
   }
