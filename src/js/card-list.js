@@ -1,12 +1,15 @@
 // The list of block cards. A long project's cards are built in slices between
 // which the engine handles keys, clicks and painting, so the window answers
 // while the list grows; a progress line says how far it has come. The first
-// cards, which fill the window, are built at once. A card asked for before its
-// slice came (to take the focus, say) is built on the spot, with those before it.
+// cards, which fill the window, are built at once. Keys come first: while the
+// user types or clicks, no slice is built, as each costs the engine a layout of
+// the longer list before the next key shows. A card asked for before its slice
+// came (to take the focus, say) is built on the spot, with those before it.
 
 const cardsBuiltAtOnce = 100;
-const sliceMs = 8;
+const sliceMs = 16;
 const cardsBetweenClockReads = 10;
+const restAfterInputMs = 300;
 
 // `list` is the <ol> of cards, `progress` the progress line (holding a
 // <progress> and a [data-progress-count] text), `blocks()` the project's
@@ -16,6 +19,10 @@ export function createCardList({ list, progress, blocks, buildCard }) {
   const countText = progress.querySelector("[data-progress-count]");
   let building = { blocks: [], built: 0 };
   let sliceTimer = null;
+  let lastInputAt = -Infinity;
+  for (const input of ["keydown", "pointerdown"]) {
+    document.addEventListener(input, () => (lastInputAt = performance.now()), true);
+  }
 
   function render() {
     clearTimeout(sliceTimer);
@@ -32,11 +39,19 @@ export function createCardList({ list, progress, blocks, buildCard }) {
     const total = building.blocks.length;
     showProgress();
     if (building.built < total) {
-      sliceTimer = setTimeout(buildSlice, 0);
+      sliceTimer = setTimeout(buildSlice, restStillOwed());
     }
   }
 
+  function restStillOwed() {
+    return Math.max(0, lastInputAt + restAfterInputMs - performance.now());
+  }
+
   function buildSlice() {
+    if (restStillOwed() > 0) {
+      buildInSlices();
+      return;
+    }
     const sliceEnds = performance.now() + sliceMs;
     const total = building.blocks.length;
     while (building.built < total && performance.now() < sliceEnds) {
