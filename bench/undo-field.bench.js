@@ -48,6 +48,8 @@ try {
   // A load of this size takes long on a busy machine.
   page.setDefaultTimeout(180_000);
   await loadProject(page, mixedProject(BLOCK_COUNT));
+  // Every card stands before the first undo.
+  await page.waitForFunction(() => document.getElementById("blocks-progress").hidden);
   const timings = (await page.evaluate(undoAndTime, { rounds: WARM_UP_ROUNDS + ROUNDS })).slice(
     WARM_UP_ROUNDS,
   );
