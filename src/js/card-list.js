@@ -4,12 +4,15 @@
 // cards, which fill the window, are built at once. Keys come first: while the
 // user types or clicks, no slice is built, as each costs the engine a layout of
 // the longer list before the next key shows. A card asked for before its slice
-// came (to take the focus, say) is built on the spot, with those before it.
+// came (to take the focus, say) is built on the spot, with those before it,
+// and the focus moving down the list keeps cards built ahead of it, so that Tab
+// never runs past the cards built so far while the slices rest.
 
 const cardsBuiltAtOnce = 100;
 const sliceMs = 16;
 const cardsBetweenClockReads = 10;
 const restAfterInputMs = 300;
+const cardsAheadOfFocus = 20;
 
 // `list` is the <ol> of cards, `progress` the progress line (holding a
 // <progress> and a [data-progress-count] text), `blocks()` the project's
@@ -23,6 +26,7 @@ export function createCardList({ list, progress, blocks, buildCard }) {
   for (const input of ["keydown", "pointerdown"]) {
     document.addEventListener(input, () => (lastInputAt = performance.now()), true);
   }
+  list.addEventListener("focusin", buildAheadOfFocus);
 
   function render() {
     clearTimeout(sliceTimer);
@@ -88,6 +92,22 @@ export function createCardList({ list, progress, blocks, buildCard }) {
       showProgress();
     }
     return list.children[index];
+  }
+
+  function buildAheadOfFocus(event) {
+    const total = building.blocks.length;
+    if (building.built >= total) {
+      return;
+    }
+    let card = event.target;
+    while (card.parentElement !== list) {
+      card = card.parentElement;
+    }
+    const index = Array.prototype.indexOf.call(list.children, card);
+    if (index >= building.built - cardsAheadOfFocus) {
+      buildUpTo(Math.min(total, index + 1 + cardsAheadOfFocus));
+      showProgress();
+    }
   }
 
   return { render, cardAt };

@@ -112,6 +112,24 @@ describe("a long project's cards", () => {
     await page.close();
   });
 
+  it("stay built ahead of the focus, so that Tab goes on down the list", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    await startLoading(page);
+    // A click rests the slices for a moment; the focus then moves by keys only.
+    await page.click("#document-title");
+    const built = await page.evaluate(() => {
+      const cards = document.getElementById("blocks-list").children;
+      const addBelow = [...cards[cards.length - 1].querySelectorAll("button")].at(-1);
+      addBelow.focus();
+      return cards.length;
+    });
+    await page.keyboard.press("Tab");
+
+    assert.equal(await focusedPlace(page), `card ${built} move-up`);
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+
   it("start over when the list changes while they are being built", async () => {
     const { page, pageErrors } = await openEditor(browser);
     await recordBuilding(page);
