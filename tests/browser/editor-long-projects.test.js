@@ -118,9 +118,8 @@ describe("a long project's cards", () => {
     // A click rests the slices for a moment; the focus then moves by keys only.
     await page.click("#document-title");
     const built = await page.evaluate(() => {
-      const cards = document.getElementById("blocks-list").children;
-      const addBelow = [...cards[cards.length - 1].querySelectorAll("button")].at(-1);
-      addBelow.focus();
+      const cards = [...document.getElementById("blocks-list").children];
+      [...cards.at(-1).querySelectorAll("button")].at(-1).focus();
       return cards.length;
     });
     await page.keyboard.press("Tab");
