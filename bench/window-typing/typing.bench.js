@@ -107,8 +107,16 @@ async function typeBurst({ editor, probe, windowId, fieldId, rate, hasPreview })
   return { ...typed, lastKey: typed.paint.at(-1), cpu: { app: perKey("app"), engine: perKey("engine") } };
 }
 
-// Ctrl+Z after a pause: the time until the field changes on screen.
+// Ctrl+Z after a pause: the time until the field changes on screen. What it
+// undoes is one key typed after a pause of its own: the last burst joins the
+// field's reset before it into one step, which can leave the field as it was.
 async function undoLatency(probe) {
+  await delay(STEP_PAUSE_MS);
+  const beforeKey = probe.lastColumn();
+  const [typedAt] = await probe.type(1, 0);
+  if ((await probe.inkWhen((column) => column !== beforeKey, typedAt, KEY_TIMEOUT_MS)) === null) {
+    throw new Error("the key before the undo never showed");
+  }
   await delay(STEP_PAUSE_MS);
   const before = probe.lastColumn();
   const sent = await probe.chord("Control_L", "z");
