@@ -88,8 +88,7 @@ export function createCardList({ list, progress, blocks, buildCard }) {
       return null;
     }
     if (index >= building.built) {
-      buildUpTo(index + 1);
-      showProgress();
+      buildAtOnce(index + 1);
     }
     return list.children[index];
   }
@@ -105,9 +104,14 @@ export function createCardList({ list, progress, blocks, buildCard }) {
     }
     const index = Array.prototype.indexOf.call(list.children, card);
     if (index >= building.built - cardsAheadOfFocus) {
-      buildUpTo(Math.min(total, index + 1 + cardsAheadOfFocus));
-      showProgress();
+      buildAtOnce(Math.min(total, index + 1 + cardsAheadOfFocus));
     }
+  }
+
+  // Builds out of turn, for a card wanted before its slice.
+  function buildAtOnce(end) {
+    buildUpTo(end);
+    showProgress();
   }
 
   return { render, cardAt };
