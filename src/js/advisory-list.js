@@ -6,10 +6,11 @@ import { reviewProject } from "./advisories.js";
 import { createButton, createElement } from "./page-elements.js";
 
 // `section` and `list` are the list's elements, `cardAt(index)` the card of the
-// block at a 0-based position; `fallbackFocus` takes the focus once the last item is set aside;
-// `controlId(block, suffix)` names a control of a block's form; `review` gives
-// a project's advisories as reviewProject does; `focusField(control)` brings
-// the focus to a control, or does nothing when there is none.
+// block at a 0-based position; `fallbackFocus` takes the focus once the last
+// item is set aside; `controlId(block, suffix)` names a control of a block's
+// form; `review` gives a project's advisories as reviewProject does;
+// `focusField(control)` brings the focus to a control, or does nothing when
+// there is none.
 export function createAdvisoryList({
   section,
   list,
