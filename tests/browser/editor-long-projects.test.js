@@ -5,19 +5,19 @@
 
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { answerNext, focusedPlace, launchEditorBrowser, openEditor } from "./support/editor-session.js";
+import {
+  answerNext,
+  focusedPlace,
+  launchEditorBrowser,
+  openEditor,
+  paragraphs,
+} from "./support/editor-session.js";
 
 const blockCount = 1000;
 
 const longProject = {
   metadata: { title: "Długi", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false },
-  blocks: Array.from({ length: blockCount }, (_, i) => ({
-    id: `p${i}`,
-    type: "paragraph",
-    text: `Akapit ${i}`,
-    textAlign: "left",
-    fontSizePt: 11,
-  })),
+  blocks: paragraphs(blockCount),
 };
 
 // From here on the page notes each state of the progress line, and at each

@@ -11,21 +11,12 @@ import {
   launchEditorBrowser,
   loadProject,
   openEditor,
+  paragraphs,
   previewSource,
   waitForPreviewFrame,
 } from "./support/editor-session.js";
 
 const metadata = { title: "Podgląd", language: "pl", author: "", subject: "", pdfUa: true, pdfForms: false };
-
-function paragraphs(count) {
-  return Array.from({ length: count }, (_, i) => ({
-    id: `p${i}`,
-    type: "paragraph",
-    text: `Akapit ${i}`,
-    textAlign: "left",
-    fontSizePt: 11,
-  }));
-}
 
 // From here on the page notes the source area's text after each keystroke
 // (after the editor's own handler, as the listener sits on the document) and

@@ -172,6 +172,17 @@ export async function addOneBlockOfEveryOtherType(page) {
   }
 }
 
+// `count` paragraph blocks, "Akapit 0" onwards, with ids p0 onwards.
+export function paragraphs(count) {
+  return Array.from({ length: count }, (_, i) => ({
+    id: `p${i}`,
+    type: "paragraph",
+    text: `Akapit ${i}`,
+    textAlign: "left",
+    fontSizePt: 11,
+  }));
+}
+
 // Replaces the open project through the load button, as a user would.
 export async function loadProject(page, project) {
   await answerNext(page, "load_project_dialog", { value: project });
