@@ -5,8 +5,16 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readdirSync, readFileSync, utimesSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import {
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  statSync,
+  utimesSync,
+  writeFileSync,
+} from "node:fs";
+import { basename, join } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { buildDir, openEditor, scratchDir } from "./support/editor-window.js";
 import { killProcessTree } from "./support/process-tree.js";
@@ -308,6 +316,23 @@ function noticeAfterStart(editor) {
     return notice.hidden ? null : document.getElementById('recovery-notice-text').textContent;`);
 }
 
+// The copies in the folder, newest first, with their times and titles, for a
+// failure to say what the windows left.
+function copiesIn(dir) {
+  const described = [];
+  for (const copy of recoveryCopies(dir)) {
+    try {
+      const title = JSON.parse(readFileSync(copy, "utf8")).metadata.title;
+      described.push({ savedAt: statSync(copy).mtimeMs, line: `${basename(copy)} ${title}` });
+    } catch (error) {
+      described.push({ savedAt: 0, line: `${basename(copy)} ${error.message}` });
+    }
+  }
+  described.sort((a, b) => b.savedAt - a.savedAt);
+  const lines = described.map(({ savedAt, line }) => `${new Date(savedAt).toISOString()} ${line}`);
+  return `copies, newest first:\n${lines.join("\n")}`;
+}
+
 function appPid(window) {
   return Number(xdotool("getwindowpid", window.id).trim());
 }
@@ -352,7 +377,7 @@ test("copies of several killed windows are offered newest first, one after anoth
   } finally {
     for (const editor of killed) await editor.close();
   }
-  assert.equal(recoveryCopies(dir).length, 3);
+  assert.equal(recoveryCopies(dir).length, 3, copiesIn(dir));
 
   const offeredTitle = (editor) =>
     editor.run(`document.getElementById('restore-recovery-button').click();
@@ -367,7 +392,7 @@ test("copies of several killed windows are offered newest first, one after anoth
   let fifth;
   try {
     assert.match(await offerShown(fourth), offerPattern);
-    assert.equal(await offeredTitle(fourth), "Okno trzecie");
+    assert.equal(await offeredTitle(fourth), "Okno trzecie", copiesIn(dir));
     assert.equal(
       await fourth.run(`return document.getElementById('recovery-notice-text').textContent;`),
       "Czekają jeszcze 2 niezapisane projekty. Zostaną zaproponowane w nowym oknie programu.",
@@ -378,11 +403,15 @@ test("copies of several killed windows are offered newest first, one after anoth
     assert.match(await offerShown(fifth), offerPattern);
     await fifth.run(`document.getElementById('discard-recovery-button').click(); return true;`);
     assert.match(await offerShown(fifth), offerPattern);
-    assert.equal(await offeredTitle(fifth), "Okno pierwsze");
-    assert.equal(await fifth.run(`return document.getElementById('recovery-notice').hidden;`), true);
+    assert.equal(await offeredTitle(fifth), "Okno pierwsze", copiesIn(dir));
+    assert.equal(
+      await fifth.run(`const notice = document.getElementById('recovery-notice');
+        return notice.hidden ? null : document.getElementById('recovery-notice-text').textContent;`),
+      null,
+    );
     // The copy turned down is gone; the two restored are their windows' own.
     const kept = recoveryCopies(dir).map((copy) => JSON.parse(readFileSync(copy, "utf8")).metadata.title);
-    assert.deepEqual(kept.sort(), ["Okno pierwsze", "Okno trzecie"]);
+    assert.deepEqual(kept.sort(), ["Okno pierwsze", "Okno trzecie"], copiesIn(dir));
   } finally {
     await fourth.close();
     await fifth?.close();
