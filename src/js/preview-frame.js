@@ -15,6 +15,7 @@
 
 import { isLongDocument } from "./long-document.js";
 import { watchOnScreen } from "./on-screen.js";
+import { askAgainForFailedImages } from "./preview-images.js";
 
 // How long the keys must rest before a long document loads.
 const typingPauseMs = 500;
@@ -87,6 +88,7 @@ export function createPreviewFrame(frame) {
   function loadEnded() {
     if (loadUnderWay) {
       lastLoadTook = now() - loadStartedAt;
+      askAgainForLoadedImages();
     }
     loadUnderWay = false;
     if (waitingDocument !== null) {
@@ -94,6 +96,13 @@ export function createPreviewFrame(frame) {
       return;
     }
     restoreScroll();
+  }
+
+  function askAgainForLoadedImages() {
+    const view = sameOriginView();
+    if (view) {
+      askAgainForFailedImages(view.document, () => sameOriginView()?.document === view.document);
+    }
   }
 
   // While a reload is under way the frame shows no real position yet, so the

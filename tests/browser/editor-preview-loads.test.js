@@ -2,10 +2,12 @@
 // frame loads one document at a time, skips the ones overtaken while a load
 // was under way, never goes back to an older one, and ends on the last. A long
 // document waits for a pause in the typing, and for the preview to be in sight;
-// its source is written once the key is drawn.
+// its source is written once the key is drawn. An image whose load failed is
+// asked for again.
 
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
+import { setTimeout as delay } from "node:timers/promises";
 import {
   controlOf,
   launchEditorBrowser,
@@ -139,6 +141,70 @@ describe("the preview while typing", () => {
     // frame loads, so the next load waits for the pause and takes the last.
     const { loadedKeystrokes } = await recorded(page);
     assert.deepEqual(loadedKeystrokes, [0, typed.length - 1]);
+    assert.deepEqual(pageErrors, []);
+    await page.close();
+  });
+});
+
+describe("the preview's images", () => {
+  let browser;
+  before(async () => {
+    browser = await launchEditorBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+
+  const picture = Buffer.from(
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAADCAYAAAC56t6BAAAAEklEQVR42mP8z8DwnwEJMCJzADfRA/7m8IcBAAAAAElFTkSuQmCC",
+    "base64",
+  );
+
+  function imageProject(path) {
+    return {
+      metadata,
+      blocks: [{ id: "img", type: "image", path, alt: "Wykres", caption: "", textAlign: "left" }],
+    };
+  }
+
+  function frameImageWidth(page) {
+    return page.evaluate(
+      () => document.getElementById("html-preview-frame").contentDocument.querySelector("img")?.naturalWidth,
+    );
+  }
+
+  it("asks again for an image whose load failed, and only a few times for one that is missing", async () => {
+    const { page, pageErrors } = await openEditor(browser);
+    const asked = { dropped: 0, missing: 0 };
+    // The first load of this image fails as the engine's dropped loads do; the next ones bring it.
+    await page.route("**/dropped.png", (route) =>
+      asked.dropped++ === 0 ? route.abort() : route.fulfill({ contentType: "image/png", body: picture }),
+    );
+    await page.route("**/missing.png", (route) => {
+      asked.missing++;
+      return route.fulfill({ status: 404, body: "" });
+    });
+
+    await loadProject(page, imageProject("dropped.png"));
+    await page.waitForFunction(
+      () =>
+        document.getElementById("html-preview-frame").contentDocument.querySelector("img")?.naturalWidth > 0,
+    );
+    assert.equal(await frameImageWidth(page), 2);
+    assert.equal(asked.dropped, 2);
+
+    await loadProject(page, imageProject("missing.png"));
+    await page.waitForFunction(() =>
+      document.getElementById("html-preview-frame").srcdoc.includes("missing.png"),
+    );
+    for (let waited = 0; asked.missing < 4; waited += 50) {
+      assert.ok(waited < 10_000, `asked for ${asked.missing} times`);
+      await delay(50);
+    }
+    // Asked for once with the document and three times more, then left broken.
+    await delay(1000);
+    assert.equal(asked.missing, 4);
+    assert.equal(await frameImageWidth(page), 0);
     assert.deepEqual(pageErrors, []);
     await page.close();
   });
