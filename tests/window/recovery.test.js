@@ -316,14 +316,17 @@ function noticeAfterStart(editor) {
     return notice.hidden ? null : document.getElementById('recovery-notice-text').textContent;`);
 }
 
+function titleIn(copy) {
+  return JSON.parse(readFileSync(copy, "utf8")).metadata.title;
+}
+
 // The copies in the folder, newest first, with their times and titles, for a
 // failure to say what the windows left.
 function copiesIn(dir) {
   const described = [];
   for (const copy of recoveryCopies(dir)) {
     try {
-      const title = JSON.parse(readFileSync(copy, "utf8")).metadata.title;
-      described.push({ savedAt: statSync(copy).mtimeMs, line: `${basename(copy)} ${title}` });
+      described.push({ savedAt: statSync(copy).mtimeMs, line: `${basename(copy)} ${titleIn(copy)}` });
     } catch (error) {
       described.push({ savedAt: 0, line: `${basename(copy)} ${error.message}` });
     }
@@ -410,7 +413,7 @@ test("copies of several killed windows are offered newest first, one after anoth
       null,
     );
     // The copy turned down is gone; the two restored are their windows' own.
-    const kept = recoveryCopies(dir).map((copy) => JSON.parse(readFileSync(copy, "utf8")).metadata.title);
+    const kept = recoveryCopies(dir).map(titleIn);
     assert.deepEqual(kept.sort(), ["Okno pierwsze", "Okno trzecie"], copiesIn(dir));
   } finally {
     await fourth.close();
